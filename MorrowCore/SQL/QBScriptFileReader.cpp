@@ -130,19 +130,25 @@ bool QBScriptFileReader::next(QList<QBQueryDetailsPointer>* statements, QBError*
     while (true) {
         if (!m_atEnd && !readPiece(std::max<qint64>(m_pieceBytes, qint64(m_pending.size())), error))
             return false;
-        if (m_atEnd && m_pending.trimmed().isEmpty()) {
+        if (m_atEnd && QStringView(m_pending).trimmed().isEmpty()) {
             m_pending.clear();
             return true;
         }
-        const QString text = m_delimiterLine + m_pending;
+        // Shared with what is pending, not copied, where no delimiter line
+        // goes in front.
+        const QString text = m_delimiterLine.isEmpty() ? m_pending : m_delimiterLine + m_pending;
         splitter->setQueryToSplit(text);
         splitter->setTextMayGoOn(!m_atEnd);
         QList<QBQueryDetailsPointer> split = splitter->splitQueries();
+        if (!m_atEnd && split.size() < 2) {
+            // Nobody else holds what is pending: the next piece is added to
+            // it in place, not to a copy of a statement that may run long.
+            splitter->setQueryToSplit(QString());
+            continue;
+        }
         m_lastText = text;
         // The delimiter line put in front is no line of the file.
         m_lastTextLine = m_linesBefore - (m_delimiterLine.isEmpty() ? 0 : 1);
-        if (!m_atEnd && split.size() < 2)
-            continue;
         for (const QBQueryDetailsPointer& statement : std::as_const(split)) {
             if (statement)
                 statement->setLineNumberOffset(quint64(std::max<qint64>(
@@ -157,9 +163,8 @@ bool QBScriptFileReader::next(QList<QBQueryDetailsPointer>* statements, QBError*
         // The last statement may go on in the next piece.
         const qint64 lastStart = split.last()->queryRange().location;
         split.removeLast();
-        const QString handedOut = text.left(lastStart);
-        if (handedOut.contains(QLatin1String("DELIMITER"), Qt::CaseInsensitive)) {
-            const QString delimiter = SQLHighlighter::delimiterAfter(handedOut, splitter->sqlPreParseOptions());
+        if (QStringView(text).left(lastStart).contains(QLatin1String("DELIMITER"), Qt::CaseInsensitive)) {
+            const QString delimiter = SQLHighlighter::delimiterAfter(text.left(lastStart), splitter->sqlPreParseOptions());
             m_delimiterLine = delimiter == QLatin1String(";") ? QString() : QStringLiteral("DELIMITER %1\n").arg(delimiter);
         }
         m_pending = text.mid(lastStart);
@@ -188,13 +193,16 @@ bool QBScriptFileReader::nextToRun(QStringList* texts, QBError* error)
         m_handed.clear();
         for (qsizetype index = 0; index < statements.size(); ++index) {
             const QBQueryDetailsPointer& statement = statements.at(index);
+            // Taken from the statement, which is not read again: a long one
+            // is trimmed in place, not copied.
             QString text = statement->targetQuery();
+            statement->setTargetQuery(QString());
             // The splitter cuts after a delimiter: a DELIMITER line starts the piece after it.
             for (QRegularExpressionMatch match = line.match(text); !postgres && match.hasMatch(); match = line.match(text)) {
                 m_runDelimiter = match.captured(1);
                 text.remove(0, match.capturedEnd(0));
             }
-            text = text.trimmed();
+            text = std::move(text).trimmed();
             if (m_runDelimiter != QLatin1String(";") && text.endsWith(m_runDelimiter))
                 text = text.chopped(m_runDelimiter.size()).trimmed();
             if (text.isEmpty())
