@@ -24,12 +24,11 @@
 #include <MorrowClickHouseCore/MorrowClickHouseCoreRegistration.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBSystemLog.h>
-#include <QBSharedOSX/Export/MorrowTableExport.h>
 
 #include "FetchComparison.h"
+#include "TableExportRun.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -186,25 +185,6 @@ void BM_ClickHouseFetch(benchmark::State& state)
     MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(dbc);
 }
 
-// The tree's CSV export of the table; false when it did not export.
-bool tableCSVFromTree(const std::shared_ptr<ClickHouseDatabaseConnectionDetails>& dbc, const QString& table,
-                      const QString& target)
-{
-    MorrowTableExport::Request request;
-    request.tablePath = {QStringLiteral("default"), table};
-    request.dbc = dbc;
-    request.file = target;
-    request.format = MorrowTableExport::Format::CSV;
-    bool exported = false;
-    QEventLoop loop;
-    const auto run = MorrowTableExport::start(request, [&](const MorrowTableExport::Outcome& outcome) {
-        exported = outcome.result == MorrowTableExport::Outcome::Result::Exported;
-        loop.quit();
-    });
-    loop.exec();
-    return exported;
-}
-
 void BM_TableCSVFromTree(benchmark::State& state)
 {
     if (qEnvironmentVariable("MORROW_TEST_CLICKHOUSE").isEmpty()) {
@@ -236,7 +216,7 @@ void BM_TableCSVFromTree(benchmark::State& state)
         serverSeconds += BenchSupport::secondsSince(serverStart);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        if (!tableCSVFromTree(dbc, table, ours)) {
+        if (!BenchTableExport::csvFromTree({QStringLiteral("default"), table}, dbc, ours)) {
             state.SkipWithError("the export failed");
             break;
         }

@@ -43,7 +43,6 @@
 //                           another in the same iteration (ratio_vs_psql).
 // Needs the PostgreSQL test server (MORROW_TEST_PG, started by scripts/bench).
 #include <QBSharedOSX/Export/MorrowExportObjectsWindowController.h>
-#include <QBSharedOSX/Export/MorrowTableExport.h>
 #include <QBSharedOSX/Export/QBResultSetExportHelper.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Documents/Document.h>
@@ -72,6 +71,7 @@
 #include <QBCore/Platform/QBSystemLog.h>
 
 #include "BenchSupport.h"
+#include "TableExportRun.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -651,24 +651,6 @@ void BM_BulkInsertScript(benchmark::State& state)
         fixture().bulkDumpSeconds);
 }
 
-// The tree's CSV export of a table, the count included; false when it did not export.
-bool tableCSVFromTree(const Fixture& data, const QString& table, const QString& target)
-{
-    MorrowTableExport::Request request;
-    request.tablePath = {QStringLiteral("public"), table};
-    request.dbc = data.dbc;
-    request.file = target;
-    request.format = MorrowTableExport::Format::CSV;
-    bool exported = false;
-    QEventLoop loop;
-    const auto run = MorrowTableExport::start(request, [&](const MorrowTableExport::Outcome& outcome) {
-        exported = outcome.result == MorrowTableExport::Outcome::Result::Exported;
-        loop.quit();
-    });
-    loop.exec();
-    return exported;
-}
-
 void BM_TableCSVFromTree(benchmark::State& state)
 {
     Fixture& data = fixture();
@@ -699,7 +681,7 @@ void BM_TableCSVFromTree(benchmark::State& state)
         psqlSeconds += BenchSupport::secondsSince(toolStart);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        if (!tableCSVFromTree(data, table, ours)) {
+        if (!BenchTableExport::csvFromTree({QStringLiteral("public"), table}, data.dbc, ours)) {
             state.SkipWithError("the export failed");
             break;
         }

@@ -58,6 +58,33 @@ QStringList designerColumnTexts(const QList<std::shared_ptr<MySQLColumnModel>>& 
     return texts;
 }
 
+// A new foreign key of the table, its column naming the target's id, as the
+// designer makes it.
+std::shared_ptr<MySQLForeignKeyModel> designerNewKey(const QString& name, const QStringList& path, const QString& target,
+                                                     const QString& column)
+{
+    auto key = std::make_shared<MySQLForeignKeyModel>();
+    key->isNewKey = true;
+    key->setModifiedKey(key);
+    key->keyName = name;
+    key->setParentTablePath(path);
+    key->setTargetTablePath({target});
+    key->setColumnMapping({std::make_shared<MorrowForeignKeyColumnMapModel>(column, QStringLiteral("id"))});
+    return key;
+}
+
+// A new index of one column.
+std::shared_ptr<MySQLIndexModel> designerNewIndex(const QString& name, const QString& column)
+{
+    auto index = std::make_shared<MySQLIndexModel>();
+    index->isNewIndex = true;
+    index->indexName = name;
+    auto entry = std::make_shared<MySQLIndexColumnEntry>();
+    entry->name = column;
+    index->columns.append(entry);
+    return index;
+}
+
 QString showCreateTable(MySQLClient& client, const QString& escapedTable)
 {
     QBError error;
@@ -345,14 +372,8 @@ TEST(MySQLDesignerRoundTrip, EveryKindOfChangeReloadsAsEdited)
     editedIndex->columns.append(entry);
     logic.addAction(std::make_shared<MySQLAlterTableAlterIndexAction>(path, index, dbc));
 
-    auto key = std::make_shared<MySQLForeignKeyModel>();
-    key->isNewKey = true;
-    key->setModifiedKey(key);
     // A key's name is unique in its database, where other tests run at once.
-    key->keyName = parent + QStringLiteral("_key");
-    key->setParentTablePath(path);
-    key->setTargetTablePath({parent});
-    key->setColumnMapping({std::make_shared<MorrowForeignKeyColumnMapModel>(QStringLiteral("b"), QStringLiteral("id"))});
+    auto key = designerNewKey(parent + QStringLiteral("_key"), path, parent, QStringLiteral("b"));
     key->onDelete = QStringLiteral("CASCADE");
     key->onUpdate = QStringLiteral("RESTRICT");
     logic.addAction(std::make_shared<MySQLAlterTableAlterForeignKeyAction>(path, key, dbc));
@@ -428,18 +449,8 @@ TEST(MySQLDesignerRoundTrip, ANewTablesIndexComesBeforeTheForeignKeyThatUsesIt)
         return model;
     };
     const MySQLAlterTableLogic::Columns columns{column(QStringLiteral("id"), true), column(QStringLiteral("parent_id"), false)};
-    auto index = std::make_shared<MySQLIndexModel>();
-    index->isNewIndex = true;
-    index->indexName = QStringLiteral("by_parent");
-    auto entry = std::make_shared<MySQLIndexColumnEntry>();
-    entry->name = QStringLiteral("parent_id");
-    index->columns.append(entry);
-    auto key = std::make_shared<MySQLForeignKeyModel>();
-    key->isNewKey = true;
-    key->keyName = table + QStringLiteral("_fk");
-    key->setParentTablePath(path);
-    key->setTargetTablePath({parent});
-    key->setColumnMapping({std::make_shared<MorrowForeignKeyColumnMapModel>(QStringLiteral("parent_id"), QStringLiteral("id"))});
+    const auto index = designerNewIndex(QStringLiteral("by_parent"), QStringLiteral("parent_id"));
+    const auto key = designerNewKey(table + QStringLiteral("_fk"), path, parent, QStringLiteral("parent_id"));
     const QStringList statements =
         MySQLAlterTableLogic(dbc).creationQuery(path, QStringLiteral("InnoDB"), {}, {}, columns, {key}, {index}, {});
     const qsizetype indexAt = statements.indexOf(QRegularExpression(QStringLiteral(".*by_parent.*"), QRegularExpression::DotMatchesEverythingOption));
@@ -487,21 +498,10 @@ TEST(MySQLDesignerRoundTrip, AnExistingTablesKeysAreDroppedBeforeAndMadeAfterThe
     MySQLAlterTableLogic logic(dbc);
     logic.addAction(std::make_shared<MySQLAlterTableDropIndexAction>(path, oldIndex, dbc));
     logic.addAction(std::make_shared<MySQLAlterTableDropForeignKeyAction>(path, oldKeys.first(), dbc));
-    auto key = std::make_shared<MySQLForeignKeyModel>();
-    key->isNewKey = true;
-    key->setModifiedKey(key);
-    key->keyName = table + QStringLiteral("_new");
-    key->setParentTablePath(path);
-    key->setTargetTablePath({parent});
-    key->setColumnMapping({std::make_shared<MorrowForeignKeyColumnMapModel>(QStringLiteral("parent_id"), QStringLiteral("id"))});
+    const auto key = designerNewKey(table + QStringLiteral("_new"), path, parent, QStringLiteral("parent_id"));
     logic.addAction(std::make_shared<MySQLAlterTableAlterForeignKeyAction>(path, key, dbc));
-    auto index = std::make_shared<MySQLIndexModel>();
-    index->isNewIndex = true;
-    index->indexName = QStringLiteral("by_parent");
-    auto entry = std::make_shared<MySQLIndexColumnEntry>();
-    entry->name = QStringLiteral("parent_id");
-    index->columns.append(entry);
-    logic.addAction(std::make_shared<MySQLAlterTableAlterIndexAction>(path, index, dbc));
+    logic.addAction(std::make_shared<MySQLAlterTableAlterIndexAction>(
+        path, designerNewIndex(QStringLiteral("by_parent"), QStringLiteral("parent_id")), dbc));
 
     const auto columns = MySQLAlterColumnsLogic(path, dbc).loadColumns(&error);
     const QString script = logic.generateAlterQuery(path, columns);
