@@ -95,9 +95,9 @@ set(MORROW_TEST_PCH
 # Precompiles the headers for the target, if worth it: building one costs
 # about what parsing its headers costs two units, so a target of fewer than
 # 3 compiler runs (batches, in a unity build) builds none of its own; it
-# uses its kit's (MORROW_PCH_FROM, a library whose compiler flags it shares)
-# where that has one, at no cost of its own. Decided at the end of the
-# directory, so sources added by target_sources count too.
+# takes those its kind shares (MORROW_PCH_FROM, a morrow_add_precompiled
+# target of its flags) where there are any, at no cost of its own. Decided
+# at the end of the directory, so sources added by target_sources count too.
 function(_morrow_precompile target)
   if(NOT MORROW_PCH)
     return()
