@@ -34,8 +34,6 @@
 // shop's database, and BM_SmallTablesDuplicate for one of 173 tables of
 // 2,000 rows each.
 // Needs the MariaDB test server (MORROW_TEST_MYSQL, started by scripts/bench).
-#include <QBSharedOSX/Dialogs/QBDialogProvider.h>
-#include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
 #include <MorrowMySQLMacOS/MorrowMySQLMacOSRegistration.h>
 #include <MorrowMySQLMacOS/Tree/MySQLDatabaseTreeContextHelper.h>
 
@@ -57,9 +55,9 @@
 #include <QBCore/Platform/QBSystemLog.h>
 
 #include "BenchSupport.h"
+#include "DuplicateRun.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -699,38 +697,6 @@ void BM_CompositeKeyScript(benchmark::State& state)
     measureShapedDatabase(state, true);
 }
 
-// Answers the alerts Duplicate shows with their first button, keeping the last.
-class DuplicateAlerts : public QBDialogProvider {
-public:
-    DuplicateAlerts() { QBDialogProvider::setShared(this); }
-    ~DuplicateAlerts() override { QBDialogProvider::setShared(nullptr); }
-    void beginAlert(QWidget*, const QBAlert& alert, AlertCompletion completion) override
-    {
-        last = alert.messageText + u' ' + alert.informativeText;
-        delete alert.accessoryView;
-        if (completion)
-            completion(QBAlertFirstButtonReturn);
-    }
-    void beginSheet(QWidget*, QDialog*) override {}
-    QString last;
-};
-
-// Duplicate Database as the tree's item runs it.
-bool duplicateDatabase(const std::shared_ptr<MySQLDatabaseConnectionDetails>& dbc, const QString& copy)
-{
-    DuplicateAlerts alerts;
-    QBDatabaseTreeViewController panel;
-    MySQLDatabaseTreeContextHelper helper(&panel);
-    QEventLoop loop;
-    QObject::connect(&helper, &QBDatabaseTreeContextHelper::backgroundActionFinished, &loop, &QEventLoop::quit);
-    helper.performDuplicateDatabase(dbc, copy, true);
-    loop.exec();
-    const bool done = alerts.last.startsWith(QStringLiteral("Duplicate complete"));
-    if (!done)
-        std::fprintf(stderr, "Duplicate: %s\n", qPrintable(alerts.last));
-    return done;
-}
-
 // What a user of the engine's tools runs for the same copy.
 bool pipeDatabase(const QString& database, const QString& copy)
 {
@@ -785,7 +751,7 @@ void measureDuplicate(benchmark::State& state, DuplicatedDatabase which)
         pipes.push_back(BenchSupport::secondsSince(start));
         client(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(copy));
         start = std::chrono::steady_clock::now();
-        if (!duplicateDatabase(dbc, copy))
+        if (!BenchDuplicate::run<MySQLDatabaseTreeContextHelper>(dbc, copy))
             state.SkipWithError("the duplicate failed");
         ours.push_back(BenchSupport::secondsSince(start));
         state.SetIterationTime(ours.back());

@@ -71,6 +71,7 @@
 #include <QBCore/Platform/QBSystemLog.h>
 
 #include "BenchSupport.h"
+#include "DuplicateRun.h"
 #include "TableExportRun.h"
 
 #include <QApplication>
@@ -419,38 +420,6 @@ void BM_WholeDatabaseBulkScript(benchmark::State& state)
     measureWholeDatabase(state, true);
 }
 
-// Answers the alerts Duplicate shows with their first button, keeping the last.
-class DuplicateAlerts : public QBDialogProvider {
-public:
-    DuplicateAlerts() { QBDialogProvider::setShared(this); }
-    ~DuplicateAlerts() override { QBDialogProvider::setShared(nullptr); }
-    void beginAlert(QWidget*, const QBAlert& alert, AlertCompletion completion) override
-    {
-        last = alert.messageText + u' ' + alert.informativeText;
-        delete alert.accessoryView;
-        if (completion)
-            completion(QBAlertFirstButtonReturn);
-    }
-    void beginSheet(QWidget*, QDialog*) override {}
-    QString last;
-};
-
-// Duplicate Database of the fixture's database into a new one, dropped after.
-bool duplicateDatabase(const DatabaseFixture& data, const QString& copy)
-{
-    DuplicateAlerts alerts;
-    QBDatabaseTreeViewController panel;
-    PostgresDatabaseTreeContextHelper helper(&panel);
-    QEventLoop loop;
-    QObject::connect(&helper, &QBDatabaseTreeContextHelper::backgroundActionFinished, &loop, &QEventLoop::quit);
-    helper.performDuplicateDatabase(data.dbc, copy, true);
-    loop.exec();
-    const bool done = alerts.last.startsWith(QStringLiteral("Duplicate complete"));
-    if (!done)
-        std::fprintf(stderr, "Duplicate: %s\n", qPrintable(alerts.last));
-    return done;
-}
-
 // What a user of the engine's tools runs for the same copy.
 bool pipeDatabase(const DatabaseFixture& data, const QString& copy)
 {
@@ -493,7 +462,7 @@ void measureDuplicate(benchmark::State& state, DatabaseShape shape)
         psql(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(copy));
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        if (!duplicateDatabase(data, copy))
+        if (!BenchDuplicate::run<PostgresDatabaseTreeContextHelper>(data.dbc, copy))
             state.SkipWithError("the duplicate failed");
         seconds += BenchSupport::secondsSince(start);
     }

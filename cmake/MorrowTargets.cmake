@@ -47,16 +47,57 @@ function(_morrow_common_flags target)
   endif()
 endfunction()
 
+# Test code: the test programs and what testsupport/ builds for them. Every
+# check stays on the libraries they test; the test code's own pointer uses
+# go without UBSan's null, alignment and pointer-overflow checks, which
+# double UBSan's share of compiling a test batch (its EXPECT macros are
+# member calls through pointers and references) and find nothing a null
+# dereference's crash under AddressSanitizer would not. AddressSanitizer
+# checks each of its accesses through a call rather than in line: the same
+# checks, in a tenth less compiling, the test code being no hot path.
+function(_morrow_test_code_flags target)
+  _morrow_common_flags(${target})
+  if(MORROW_SANITIZE)
+    target_compile_options(${target} PRIVATE -fno-sanitize=null,alignment,pointer-overflow
+                           --param=asan-instrumentation-with-call-threshold=0)
+  endif()
+endfunction()
+
+# A target's meta-object unit (AUTOMOC's mocs_compilation.cpp) is nearly
+# empty, each class's moc_X.cpp being included by X.cpp: it compiles faster
+# without the precompiled headers than it loads them.
+function(_morrow_moc_unit_without_pch target)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
+# The headers nearly every file of a library includes.
+set(MORROW_LIBRARY_PCH
+  <QString> <QStringList> <QVariant> <QVariantMap> <QList> <QHash> <QByteArray> <QDateTime>
+  <functional> <memory> <mutex> <optional> <vector>)
+
 # The headers nearly every interface file includes.
 set(MORROW_WIDGET_PCH
   <QWidget> <QLabel> <QHBoxLayout> <QVBoxLayout> <QGridLayout> <QFormLayout> <QPushButton>
   <QTableView> <QDialog> <QTimer> <QPointer>)
 
+# What every test program includes: Qt's values and files, the standard
+# library's threads, GoogleTest and its mocks, and the widget headers (every
+# test program links the widgets through MorrowTestSupport).
+set(MORROW_TEST_PCH
+  <QString> <QStringList> <QVariant> <QVariantMap> <QList> <QHash> <QByteArray> <QDateTime>
+  <QFile> <QDir> <QTemporaryDir> <QJsonDocument> <QJsonObject> <QJsonArray> <QCoreApplication>
+  <functional> <memory> <optional> <vector> <thread> <atomic> <mutex>
+  <gtest/gtest.h> <gmock/gmock.h> ${MORROW_WIDGET_PCH})
+
 # _morrow_precompile(target headers...)
 # Precompiles the headers for the target, if worth it: building one costs
 # about what parsing its headers costs two units, so a target of fewer than
-# 3 compiler runs (batches, in a unity build) builds none. Decided at the end
-# of the directory, so sources added by target_sources count too.
+# 3 compiler runs (batches, in a unity build) builds none of its own; it
+# takes those its kind shares (MORROW_PCH_FROM, a morrow_add_precompiled
+# target of its flags) where there are any, at no cost of its own. Decided
+# at the end of the directory, so sources added by target_sources count too.
 function(_morrow_precompile target)
   if(NOT MORROW_PCH)
     return()
@@ -81,10 +122,46 @@ function(_morrow_precompile_if_worth target)
     math(EXPR units "(${units} - ${alone} + ${MORROW_UNITY_BATCH_SIZE} - 1) / ${MORROW_UNITY_BATCH_SIZE} + ${alone}")
   endif()
   if(units LESS 3)
+    get_target_property(owner ${target} MORROW_PCH_FROM)
+    if(owner AND TARGET ${owner})
+      get_target_property(built ${owner} MORROW_PCH_BUILT)
+      if(built)
+        target_precompile_headers(${target} REUSE_FROM ${owner})
+        _morrow_moc_unit_without_pch(${target})
+      endif()
+    endif()
     return()
   endif()
   get_target_property(headers ${target} MORROW_PCH_HEADERS)
   target_precompile_headers(${target} PRIVATE ${headers})
+  set_target_properties(${target} PROPERTIES MORROW_PCH_BUILT ON)
+endfunction()
+
+# morrow_add_precompiled(NAME LIBRARY|TEST HEADERS headers... LINK targets...)
+# Precompiled headers that other targets take (REUSE_FROM), built by a target
+# of no code of its own: g++ uses them only in a compiler run that defines
+# every macro their own run defined, so their target defines only what
+# linking LINK brings, which each target taking them links too (no
+# <library>_EXPORTS, no private definition). LIBRARY: with the flags of the
+# libraries (morrow_add_library); TEST: with those of the test code.
+function(morrow_add_precompiled name)
+  cmake_parse_arguments(ARG "LIBRARY;TEST" "" "HEADERS;LINK" ${ARGN})
+  if(NOT MORROW_PCH)
+    return()
+  endif()
+  set(source ${CMAKE_BINARY_DIR}/precompiled/${name}.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// Only the precompiled headers of this target are used.\n")
+  add_library(${name} OBJECT ${source})
+  target_link_libraries(${name} PRIVATE ${ARG_LINK})
+  if(ARG_LIBRARY)
+    set_target_properties(${name} PROPERTIES
+      CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON POSITION_INDEPENDENT_CODE ON)
+    _morrow_common_flags(${name})
+  else()
+    _morrow_test_code_flags(${name})
+  endif()
+  target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
+  set_target_properties(${name} PROPERTIES MORROW_PCH_BUILT ON)
 endfunction()
 
 # morrow_add_library(NAME [WIDGETS] [MODULE] [DEPENDS targets...] [PRIVATE_DEPENDS targets...]
@@ -143,9 +220,7 @@ function(morrow_add_library name)
     set(widgets ${MORROW_WIDGET_PCH})
   endif()
   set_target_properties(${name} PROPERTIES MORROW_WIDGETS "${ARG_WIDGETS}")
-  _morrow_precompile(${name}
-    <QString> <QStringList> <QVariant> <QVariantMap> <QList> <QHash> <QByteArray> <QDateTime>
-    <functional> <memory> <mutex> <optional> <vector> ${widgets} ${ARG_PCH})
+  _morrow_precompile(${name} ${MORROW_LIBRARY_PCH} ${widgets} ${ARG_PCH})
 endfunction()
 
 # morrow_add_connector(NAME CORE|INTERFACE|CORE_AND_INTERFACE [OF core]
@@ -194,6 +269,17 @@ function(morrow_add_connector name)
     PRIVATE_DEPENDS ${ARG_PRIVATE_DEPENDS}
     PCH ${ARG_PCH}
     SOURCES ${ARG_SOURCES})
+  # A connector of one or two batches takes the precompiled headers its kind
+  # shares (the top CMakeLists.txt): built once for all of them, they save
+  # each batch the parse of Qt's and the standard library's headers. One
+  # that lists headers of its own builds its own.
+  if(NOT ARG_PCH)
+    if(ARG_CORE)
+      set_target_properties(${name} PROPERTIES MORROW_PCH_FROM MorrowCorePrecompiled)
+    else()
+      set_target_properties(${name} PROPERTIES MORROW_PCH_FROM MorrowInterfacePrecompiled)
+    endif()
+  endif()
 endfunction()
 
 # At a program's start the loader looks each import of every library up in
@@ -264,18 +350,17 @@ function(morrow_add_test name)
   # A library's own tests reach its headers as its own sources do.
   get_target_property(library_dir ${ARG_LIBRARY} SOURCE_DIR)
   target_include_directories(${name} PRIVATE ${library_dir})
-  _morrow_common_flags(${name})
+  _morrow_test_code_flags(${name})
   if(ARG_DATA_DIR)
     target_compile_definitions(${name} PRIVATE TEST_DATA_DIR="${ARG_DATA_DIR}")
   endif()
-  get_target_property(widgets ${ARG_LIBRARY} MORROW_WIDGETS)
-  if(widgets)
-    set(widgets ${MORROW_WIDGET_PCH})
-  else()
-    set(widgets)
+  # Every test program takes the precompiled headers of the test code,
+  # built once (testsupport/): most programs are one or two batches, and the
+  # parse of Qt's and GoogleTest's headers is a fifth of each.
+  if(MORROW_PCH)
+    target_precompile_headers(${name} REUSE_FROM MorrowTestPrecompiled)
+    _morrow_moc_unit_without_pch(${name})
   endif()
-  _morrow_precompile(${name}
-    <QString> <QVariant> <QList> <functional> <memory> <gtest/gtest.h> ${widgets})
   # A few shards per program: tests run in parallel without paying a process
   # start (sanitizers, QApplication) per test.
   set(shards 4)

@@ -9,7 +9,6 @@
 #include <QBCore/Extensions/StringIPHelper.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include "Favorites/QBFavoriteQuery.h"
-#include "Export/MorrowExportLogic.h"
 #include "Grid/SQLCopyAsInsertHelper.h"
 #include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
 #include <QBCore/Network/QBPortTester.h>
@@ -314,9 +313,9 @@ qint32 MorrowDBC::databaseCaseSensitivityMode() const
     return 0;
 }
 
-std::shared_ptr<MorrowExportLogic> MorrowDBC::createExportLogicHelper()
+std::shared_ptr<MorrowExportLogic> MorrowDBC::createConnectorExportLogic()
 {
-    return std::make_shared<MorrowExportLogic>(weak_from_this().lock());
+    return nullptr;
 }
 
 std::shared_ptr<QBTTAutocompleteHelperLoader> MorrowDBC::createTTAutocompleteHelerLoader()

@@ -187,7 +187,9 @@ public:
     virtual bool tempTablesHaveHashPrefix() const;
     virtual bool quotesUppercaseObjectNames() const;
     virtual qint32 databaseCaseSensitivityMode() const;
-    virtual std::shared_ptr<MorrowExportLogic> createExportLogicHelper();
+    // The connector's own export logic; null (the base) where the kit's
+    // serves. Asked through MorrowExportLogic::forConnection.
+    virtual std::shared_ptr<MorrowExportLogic> createConnectorExportLogic();
     virtual std::shared_ptr<QBTTAutocompleteHelperLoader> createTTAutocompleteHelerLoader();
     virtual std::shared_ptr<SQLCopyAsInsertHelper> createCopyAsInsertHelper();
     virtual std::shared_ptr<QBPortTester> createPortTesterWithHost(const QString& host, qint64 port);

@@ -10,6 +10,13 @@
 MorrowExportLogic::MorrowExportLogic(std::shared_ptr<MorrowDBC> dbc) : m_dbc(std::move(dbc)) {}
 MorrowExportLogic::~MorrowExportLogic() = default;
 
+std::shared_ptr<MorrowExportLogic> MorrowExportLogic::forConnection(MorrowDBC& dbc)
+{
+    if (std::shared_ptr<MorrowExportLogic> own = dbc.createConnectorExportLogic())
+        return own;
+    return std::make_shared<MorrowExportLogic>(dbc.weak_from_this().lock());
+}
+
 std::shared_ptr<MorrowExportSchemaCreationLogic> MorrowExportLogic::getSchemaCreationLogic()
 {
     return nullptr;

@@ -21,6 +21,9 @@ class MORROWCORE_EXPORT MorrowExportLogic {
 public:
     explicit MorrowExportLogic(std::shared_ptr<MorrowDBC> dbc);
     virtual ~MorrowExportLogic();
+    // The export logic of the connection: its connector's own
+    // (MorrowDBC::createConnectorExportLogic), else the kit's, this base.
+    static std::shared_ptr<MorrowExportLogic> forConnection(MorrowDBC& dbc);
     const std::shared_ptr<MorrowDBC>& dbc() const { return m_dbc; }
 
     // The prelude writer, or null when there is none (the base).

@@ -11,3 +11,15 @@ std::optional<bool> MorrowExportSnapshot::runStraightCopy(const QString&, Morrow
 {
     return std::nullopt;
 }
+
+QString MorrowExportSnapshot::straightCopyKey(const QString& statement)
+{
+    QString key = statement.trimmed();
+    while (key.startsWith(QLatin1String("--"))) {
+        const qsizetype end = key.indexOf(u'\n');
+        key = end < 0 ? QString() : key.mid(end + 1).trimmed();
+    }
+    while (key.endsWith(u';'))
+        key = key.chopped(1).trimmed();
+    return key;
+}

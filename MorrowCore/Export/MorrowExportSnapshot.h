@@ -39,4 +39,9 @@ public:
     // at a later statement of the script when they did not all go in; it
     // holds those sessions until the snapshot goes.
     virtual std::optional<bool> runStraightCopy(const QString& statement, MorrowDatabaseClient& target, QBError* error);
+
+    // A statement of such a script as the snapshot keeps it and as the
+    // copy's loader hands it back: without the comment lines heading it and
+    // its closing semicolons.
+    static QString straightCopyKey(const QString& statement);
 };

@@ -59,6 +59,9 @@ MorrowSideSessions::MorrowSideSessions(const std::shared_ptr<MorrowDBC>& dbc, in
 
 MorrowSideSessions::~MorrowSideSessions()
 {
+    // An owner ends its workers first (endWorkers); any left are joined here.
+    for (std::thread& worker : m_workers)
+        worker.join();
     close();
 }
 
@@ -74,4 +77,19 @@ void MorrowSideSessions::cancelCurrentQueries() const
 {
     for (const std::shared_ptr<MorrowDatabaseClient>& session : m_sessions)
         session->cancelCurrentQuery(nullptr);
+}
+
+void MorrowSideSessions::startWorkers(const std::function<void(int index)>& work)
+{
+    for (int index = 0; index < count(); ++index)
+        m_workers.emplace_back([work, index] { work(index); });
+}
+
+void MorrowSideSessions::endWorkers(const std::function<bool()>& stop)
+{
+    if (stop())
+        cancelCurrentQueries();
+    for (std::thread& worker : m_workers)
+        worker.join();
+    m_workers.clear();
 }

@@ -5,7 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 class MorrowDBC;
@@ -42,6 +44,19 @@ public:
     // part-way ends the loads still going), from any thread.
     void cancelCurrentQueries() const;
 
+    // The loads on the sessions: one worker a session, each running work
+    // with its session's index until the owner tells it to stop.
+    void startWorkers(const std::function<void(int index)>& work);
+    int workerCount() const { return int(m_workers.size()); }
+    // Ends the loads: stop tells the workers to stop (under the owner's
+    // lock, dropping what is queued) and answers whether one of them is
+    // still running a statement; then that statement is asked to stop (a
+    // copy that stopped part-way ends its loads at once), and every worker
+    // is joined. Before the sessions go, whatever became of the run.
+    void endWorkers(const std::function<bool()>& stop);
+
 private:
     std::vector<std::shared_ptr<MorrowDatabaseClient>> m_sessions;
+    // Last: they use the sessions, and are joined before those close.
+    std::vector<std::thread> m_workers;
 };

@@ -121,7 +121,9 @@ def connector_rules(root, found):
                     found.add("connector-folder", f"{here}/{entry}")
             elif entry not in allowed_root:
                 found.add("connector-root-file", f"{here}/{entry}")
-        # One public class per header, named after it.
+        # One public class per header, named after it: an exported one, or
+        # one another file pair of the connector (its tests included) names.
+        words = {path: identifiers(path) for path in sources(root, here, tests=True)}
         for path in sources(root, here):
             if not path.endswith(".h"):
                 continue
@@ -129,12 +131,18 @@ def connector_rules(root, found):
             text = without_strings(without_comments(read(path)))
             classes = list(scoped_classes(text))
             owner_body = next((body for namespaces, name, _, body in classes if name == stem and not any(namespaces)), None)
+            folder = os.path.dirname(path)
+            pair = {path, path[:-2] + ".cpp"} | {other for other in words if os.path.dirname(other) == folder
+                                                  and os.path.basename(other).startswith(stem) and other.endswith(".cpp")
+                                                  and os.path.basename(other)[len(stem):len(stem) + 1].isupper()}
             for namespaces, defined, exported, body in classes:
-                if not exported or defined == stem or None in namespaces:
+                if defined == stem or None in namespaces or "::" in defined:
+                    continue
+                if not exported and not any(defined in names for other, names in words.items() if other not in pair):
                     continue
                 # A value or an interface of the header's class, which names it, may share its file.
                 rest = owner_body if owner_body is not None else text.replace(body, "")
-                named = defined.startswith(stem) or re.search(r"\b" + re.escape(defined) + r"\b", rest) is not None
+                named = defined.startswith(stem) or names_class(defined, rest, text)
                 members = class_members(body)
                 if named and (is_interface(members) or is_value(defined, members)):
                     continue
@@ -314,8 +322,11 @@ def file_scope_names(text):
     found = set()
     for prefix, body in anonymous_namespaces(text):
         flat = at_own_depth(body)
+        # One declaration a line, at its start, however the namespace is laid
+        # out ("namespace { bool warnedOnce = false; }" on one line).
+        lines = re.sub(r";[ \t]*", ";\n", flat.lstrip(" \t"))
         for form in NAME_FORMS:
-            for m in form.finditer(flat):
+            for m in form.finditer(lines):
                 found.add((prefix + "::" if prefix else "") + m.group(1))
         for m in unscoped_enums(flat):
             # The enumerators, from the text the flattening blanked (it keeps every offset).
@@ -393,6 +404,12 @@ SCOPE_TOKEN = re.compile(r"\bnamespace\s+(\w+(?:::\w+)*)?\s*\{|\bnamespace\s*\{|
 IDENTIFIER = re.compile(r"\b[A-Za-z_]\w*\b")
 
 
+@functools.lru_cache(maxsize=None)
+def identifiers(path):
+    """The names a source file's code uses (its comments and literals left out)."""
+    return frozenset(IDENTIFIER.findall(without_strings(without_comments(read(path)))))
+
+
 def scoped_classes(text):
     """Yields (namespaces, name, exported, body) for each class or struct
     defined at namespace scope, namespaces the named ones around it
@@ -404,6 +421,8 @@ def scoped_classes(text):
         if token.startswith("namespace"):
             stack.append("ns:" + (m.group(1) or ""))
         elif m.group(2) is not None:
+            if re.search(r"\benum\s*$", text[max(0, m.start() - 12):m.start()]):
+                continue  # an enum class, no class
             brace = text.find("{", m.end())
             semicolon = text.find(";", m.end())
             if brace < 0 or 0 <= semicolon < brace:
@@ -421,6 +440,13 @@ def scoped_classes(text):
         elif token == "}":
             if stack:
                 stack.pop()
+
+
+def names_class(name, rest, header):
+    """Whether the text names the class: by its name, or by another name the
+    header gives a type made of it (using Group = QList<Entry>)."""
+    names = {name} | {alias for alias in re.findall(r"\busing\s+(\w+)\s*=[^;]*\b" + re.escape(name) + r"\b", header)}
+    return any(re.search(r"\b" + re.escape(n) + r"\b", rest) for n in names)
 
 
 def class_members(body):
@@ -491,9 +517,7 @@ def file_pair_rules(root, found):
     base = os.path.join(root, QBSHARED)
     if not os.path.isdir(base):
         return
-    words = {}
-    for path in library_sources(root, tests=True):
-        words[rel(root, path)] = set(IDENTIFIER.findall(without_strings(without_comments(read(path)))))
+    words = {rel(root, path): identifiers(path) for path in library_sources(root, tests=True)}
     shared = [name for name in words
               if name.startswith(QBSHARED + "/") and not name.startswith(CONNECTORS + "/") and "/tests/" not in name]
     stems_by_folder = collections.defaultdict(set)
@@ -529,7 +553,7 @@ def file_pair_rules(root, found):
             # Of the header's class: named after it, or named by it (by the
             # header's other declarations where no class has its name).
             rest = owner_body if owner_body is not None else text.replace(body, "")
-            named = name.startswith(stem) or re.search(r"\b" + re.escape(name) + r"\b", rest) is not None
+            named = name.startswith(stem) or names_class(name, rest, text)
             if named and (is_interface(members) or is_value(name, members)):
                 continue
             qualified = "::".join([n for n in namespaces if n] + [name])
@@ -571,7 +595,8 @@ def include_rules(root, found):
         is_test = "/tests/" in name
         for match in INCLUDE.finditer(text):
             quote, target = match.groups()
-            if quote == '"' and target.startswith("../"):
+            # However it is spelt: "../x", "./../x", "a/../x", <../x>.
+            if ".." in re.split(r"[/\\]+", target):
                 found.add("upward-include", name, target)
             elif quote == '"' and "/" in target and path.endswith(".h") and not is_test:
                 found.add("quoted-folder-include", name, target)
@@ -590,20 +615,38 @@ def registration_layer_rule(root, found):
                 found.add("registration-includes-above", rel(root, path), target)
 
 
+# A file left out of the batches, or a target's batches turned off
+# (UNITY_BUILD OFF), however the property is set.
+UNITY_EXCLUSION = re.compile(r"\bSKIP_UNITY_BUILD_INCLUSION\b|\bUNITY_BUILD\s+\"?(?:OFF|FALSE|NO|N|0|IGNORE|NOTFOUND)\"?(?:\s|\)|$)"
+                             r"|\bCMAKE_UNITY_BUILD\b[\s\"]+(?:OFF|FALSE|NO|0)\b", re.I)
+
+
+def cmake_files(root):
+    """Every CMake file of the tree: the CMakeLists.txt of each folder and the
+    modules beside them (testsupport/, fuzz/, bench/ and cmake/ included)."""
+    for directory, folders, files in os.walk(root):
+        fixtures = os.path.join(root, "scripts", "tests", "style-fixtures")
+        folders[:] = sorted(f for f in folders if f != "build" and not f.startswith(".")
+                            and os.path.join(directory, f) != fixtures)
+        for name in sorted(files):
+            if name == "CMakeLists.txt" or name.endswith(".cmake"):
+                yield os.path.join(directory, name)
+
+
 def unity_exclusion_rule(root, found):
     # A file is left out of the unity batches only with a comment beside it saying why.
-    for top in LIBRARY_ROOTS:
-        for directory, folders, files in os.walk(os.path.join(root, top)):
-            folders[:] = sorted(f for f in folders if f != "build" and not f.startswith("."))
-            if "CMakeLists.txt" not in files:
+    for path in cmake_files(root):
+        text = read(path)
+        if "UNITY" not in text.upper():
+            continue
+        lines = text.splitlines()
+        for number, line in enumerate(lines):
+            code = line.split("#")[0]
+            # (reading the property is no exclusion)
+            if not UNITY_EXCLUSION.search(code) or re.search(r"\bget_(?:source_file_|target_|)property\s*\(", code):
                 continue
-            path = os.path.join(directory, "CMakeLists.txt")
-            lines = read(path).splitlines()
-            for number, line in enumerate(lines):
-                if "SKIP_UNITY_BUILD_INCLUSION" not in line.split("#")[0]:
-                    continue
-                if not exclusion_reason(lines, number):
-                    found.add("unity-exclusion-without-reason", rel(root, path), f"line {number + 1}")
+            if not exclusion_reason(lines, number):
+                found.add("unity-exclusion-without-reason", rel(root, path), f"line {number + 1}")
 
 
 def exclusion_reason(lines, number):
@@ -619,9 +662,15 @@ def exclusion_reason(lines, number):
         if index >= number and depth <= 0:
             break
     last = index
-    if any("#" in line for line in lines[first:last + 1]):
+    # A reason is words: a bare "#", a mark or a word or two says nothing.
+    def says_why(comment):
+        return len(re.findall(r"[A-Za-z]{2,}", comment)) >= 3
+    if any(says_why(line.partition("#")[2]) for line in lines[first:last + 1] if "#" in line):
         return True
-    return first > 0 and lines[first - 1].lstrip().startswith("#")
+    above = first
+    while above > 0 and lines[above - 1].lstrip().startswith("#"):
+        above -= 1
+    return says_why(" ".join(line.partition("#")[2] for line in lines[above:first]))
 
 
 def moc_rule(root, found):
@@ -650,6 +699,12 @@ IMAGE_HOMES = ("Shared/QBSharedOSX/Controls/QBSharedImages.", "Shared/QBSharedOS
 # captured or not, and the closing brace.
 PLACEHOLDER_PATTERN = r'\\{0,2}\{\(?(?:\\{1,2}w|\[[^\]"]*\]|\.|\[\^\}\])[+*]\??\)?\\{0,2}\}'
 
+# A value read as a floating-point number, in any spelling: toDouble() or
+# toFloat() (with an ok flag or not), value<double>(), qvariant_cast<double>(x).
+DOUBLE_READ = (r"(?:\.\s*to(?:Double|Float)\s*\(\s*(?:&\s*\w+\s*)?\)|\.\s*value\s*<\s*(?:double|float|qreal)\s*>\s*\(\s*\)"
+               r"|\bqvariant_cast\s*<\s*(?:double|float|qreal)\s*>\s*\([^()]*(?:\([^()]*\))?[^()]*\))")
+DOUBLE_OPERAND = r"(?:\bqvariant_cast\b(?=\s*<))|[\w.:\->\[\]()]*?"
+
 ERROR_TEXT_NAME = r"(?:\w*(?:[Ee]rror|[Ff]ailure|[Rr]eason|[Pp]roblem)\w*|[Ww]hy(?:Not)?)"
 
 FORMS = [
@@ -662,18 +717,25 @@ FORMS = [
      ("QBCore/Logging/",)),
     # Text decomposed to drop its marks: normalized to a decomposed form, or
     # each character's decomposition() read.
-    ("accent-folding", re.compile(r"\.normalized\(\s*QString::NormalizationForm_K?D\b|(?:\.|->|\bQChar\s*::)\s*decomposition\s*\("),
+    # However it is reached: a decomposed form named at all (held first, or
+    # passed on), the marks' categories tested to drop them, ICU's normalizers
+    # and transliterators (hand-made tables: accent_tables).
+    ("accent-folding", re.compile(r"(?:\.|->|\bQChar\s*::)\s*decomposition\s*\("
+                                  r"|\bMark_(?:NonSpacing|SpacingCombining|Enclosing)\b|\bunorm2?_\w+\s*\(|\bicu\s*::\s*Normalizer2?\b"
+                                  r"|\bNormalizer2\s*::|\b(?:icu\s*::\s*)?Transliterator\s*::|\butrans_\w+\s*\("),
      ("QBCore/Extensions/StringDiacriticFolding.",)),
     ("settings-outside-defaults", re.compile(r"\bQSettings\b"), ("QBCore/Platform/QBUserDefaults.",)),
     ("string-helper-outside-qbcore",
      re.compile(r"^namespace QBString\b|^[A-Z0-9_]+_EXPORT\s+[\w:<>]+\s+QBIs\w+\s*\(", re.M), ("QBCore/",)),
-    ("document-cast", re.compile(r"\b(qobject_cast|dynamic_cast|static_cast|reinterpret_cast)<\s*(const\s+)?Document\s*\*\s*>"), ("Shared/QBSharedOSX/Documents/",),
-     ("Shared/QBSharedOSX/",)),
     # A temporary, a named variable, a member's initialiser, a file added or loaded.
     ("image-outside-images",
      re.compile(r"\bQ(Pixmap|Icon)\b(\s*[*&]?\s*\w+)?\s*[({]\s*" + LITERAL + r":/|(\.|->)\s*(addFile|load)\s*\(\s*" + LITERAL + r":/"),
      IMAGE_HOMES),
-    ("pool-start-uncarried", re.compile(r"(\.|->)\s*(start|tryStart|startOnReservedThread)\(\s*\[[^\]]*\]\s*(\([^)]*\))?\s*(mutable\s*)?\{"),
+    # A lambda started on any pool, or QtConcurrent's runs, which start their
+    # work on a pool (their own or Qt's shared one) without the carrier.
+    ("pool-start-uncarried", re.compile(r"(\.|->)\s*(start|tryStart|startOnReservedThread)\(\s*\[[^\]]*\]\s*(\([^)]*\))?\s*(mutable\s*)?\{"
+                                        r"|\bQtConcurrent\s*::\s*(?:run|task|map|mapped|mappedReduced|filter|filtered"
+                                        r"|filteredReduced)\s*[(<]"),
      ("QBCore/Concurrency/QBHandedOver.h",)),
     # "{NAME}", "{%1}" (filled with .arg), or "{" + name + "}" in a loop.
     # A regular expression that reads "{NAME}" placeholders fills them by hand too.
@@ -682,11 +744,11 @@ FORMS = [
                 r'|\bQRegularExpression\b[^;]{0,80}?' + LITERAL + r'(?:[^"\\]|\\.)*?' + PLACEHOLDER_PATTERN),
      ("MorrowCore/Client/MorrowNamedQuery.",), (CONNECTORS + "/", "MorrowCore/")),
     ("number-ordered-by-double",
-     re.compile(r"\.toDouble\(\)\s*(?:<=>|<=|>=|<|>)\s*[\w.:\->\[\]()]*?\.toDouble\(\)"),
+     re.compile(DOUBLE_READ + r"\s*(?:<=>|<=|>=|<|>)\s*(?:" + DOUBLE_OPERAND + r")?" + DOUBLE_READ),
      ("QBCore/Extensions/VariantIsNumber.",)),
     # An error handed back as a text, where the style gives a QBError*.
     # By its name: an error, a failure, a reason, why (or why not), a problem.
-    ("error-string-out-parameter", re.compile(r"[(,]\s*QString\s*\*\s*" + ERROR_TEXT_NAME + r"\s*(?:=\s*nullptr\s*)?[,)]"), ()),
+    ("error-string-out-parameter", re.compile(r"[(,]\s*QString\s*(?:\*|&(?!&))\s*" + ERROR_TEXT_NAME + r"\s*(?:=\s*nullptr\s*)?[,)]"), ()),
 
 ]
 
@@ -696,14 +758,13 @@ FORMS = [
 FORM_WORDS = {
     "logging": ("qDebug", "qWarning", "qInfo", "qCritical", "qCDebug", "qCWarning", "qCInfo", "qCCritical", "logMessage",
                 "QMessageLogger"),
-    "accent-folding": ("normalized", "decomposition"),
+    "accent-folding": ("NormalizationForm", "decomposition", "Mark_", "unorm", "Normalizer", "Transliterator", "utrans_"),
     "settings-outside-defaults": ("QSettings",),
     "string-helper-outside-qbcore": ("QBString", "QBIs"),
-    "document-cast": ("Document",),
     "image-outside-images": (":/",),
-    "pool-start-uncarried": ("start", "Start"),
+    "pool-start-uncarried": ("start", "Start", "QtConcurrent"),
     "named-query-filled-by-hand": ("replace", "QRegularExpression"),
-    "number-ordered-by-double": ("toDouble",),
+    "number-ordered-by-double": ("toDouble", "toFloat", "value", "qvariant_cast"),
     "error-string-out-parameter": ("QString",),
 
 }
@@ -1055,26 +1116,28 @@ def number_type_tests(name, code, found):
 
 
 # A local holding a value's toDouble(), and an order between two numbers.
-DOUBLE_LOCAL = re.compile(r"\b(?:double|qreal|float|auto)\s+(\w+)\s*=\s*[\w.:\->\[\]()]*?\.toDouble\(\s*(?:&\s*\w+\s*)?\)\s*;")
+DOUBLE_LOCAL = re.compile(r"\b(?:double|qreal|float|auto)\s+(\w+)\s*(?:=\s*|\{\s*)(?:" + DOUBLE_OPERAND + r")?" + DOUBLE_READ
+                          + r"\s*\}?\s*;")
 ORDER = r"\s*(?<![<>=-])(?:<=>|<=|>=|<|>)(?![<>=])\s*"
 
 
 def numbers_ordered_through_locals(name, code, found):
     # a.toDouble() < b.toDouble() spelt through locals orders numbers by
     # double all the same (one side held, or both).
-    if name.startswith("QBCore/Extensions/VariantIsNumber.") or "toDouble" not in code:
+    if name.startswith("QBCore/Extensions/VariantIsNumber.") or not any(
+            word in code for word in ("toDouble", "toFloat", "value", "qvariant_cast")):
         return
     held = list(DOUBLE_LOCAL.finditer(code))
     if not held:
         return
-    direct = r"[\w.:\->\[\]()]*?\.toDouble\(\)"
+    direct = r"(?:" + DOUBLE_OPERAND + r")?" + DOUBLE_READ
     for function_start, body in function_bodies(code, held):
         names = sorted({m.group(1) for m in held if function_start <= m.start() < function_start + len(body)})
         if not names:
             continue
         local = r"(?<![\w.>:])(?:" + "|".join(names) + r")\b(?!\s*[.(\[])"
         for match in re.finditer(r"(?:" + local + "|" + direct + ")" + ORDER + "(?:" + local + "|" + direct + ")", body):
-            if match.group(0).count("toDouble()") < 2:
+            if len(re.findall(DOUBLE_READ, match.group(0))) < 2:
                 line = code.count("\n", 0, function_start + match.start()) + 1
                 found.add("number-ordered-by-double", name, f"line {line}: " + " ".join(match.group(0).split()))
 
@@ -1100,8 +1163,9 @@ def error_texts_by_use(name, code, found):
     # writes it and then returns its failure.
     if "QString" not in code or "return" not in code:
         return
-    for match in re.finditer(r"[(,]\s*QString\s*\*\s*(\w+)\s*(?:=\s*nullptr\s*)?[,)]", code):
-        parameter = match.group(1)
+    for match in re.finditer(r"[(,]\s*QString\s*(\*|&(?!&))\s*(\w+)\s*(?:=\s*nullptr\s*)?[,)]", code):
+        pointer = match.group(1) == "*"
+        parameter = match.group(2)
         if re.fullmatch(ERROR_TEXT_NAME, parameter):
             continue  # the name says it (the pattern of the rule)
         after = re.compile(r"[;{}]").search(code, match.end())
@@ -1115,10 +1179,11 @@ def error_texts_by_use(name, code, found):
         if "QBError" in code[opening + 1:after.start()]:
             continue  # the error goes back in its QBError; the text is something else the call reports
         body = call_arguments(code, after.start(), "{", "}")
-        written = r"\*\s*" + parameter + r"\s*=(?!=)[^;]*;"
+        written = (r"\*\s*" if pointer else r"(?<![\w.>])") + parameter + r"\s*=(?!=)[^;]*;"
         if re.search(written + FAILURE_RETURN, body):
             line = code.count("\n", 0, match.start()) + 1
-            found.add("error-string-out-parameter", name, f"line {line}: QString* {parameter}, written where it fails")
+            found.add("error-string-out-parameter", name,
+                      f"line {line}: QString{match.group(1)} {parameter}, written where it fails")
 
 
 def errors_set_by_hand(name, code, found):
@@ -1136,14 +1201,42 @@ def errors_set_by_hand(name, code, found):
 NAME_ARGUMENT = re.compile(r"escape\w*\(|\b\w*(?:[Nn]ame|[Pp]ath)\b|\btable\b")
 
 
-def chained_name_args(name, text, found):
+# What yields a text among a call's arguments: a text's own calls, the
+# makers of one, and names that say a name, whatever the variable is called
+# (text_names: those the file declares as texts).
+TEXT_YIELD = re.compile(r"(?:\.|->)\s*(?:toString|trimmed|simplified|toLower|toUpper|join|joined|mid|left|right|section"
+                        r"|fileName|filePath|absoluteFilePath|errorString|localizedDescription|description|title|text"
+                        r"|identifier|name|key)\s*\(\s*\)\s*$|\bQString\s*::\s*from\w+\s*\(|\bQString\s*\("
+                        r"|(?<![\w.>])\w*(?:[Ii]dentifier|[Tt]itle|[Ll]abel|[Hh]ost|[Kk]ey|[Cc]olumn|[Ss]chema|[Dd]atabase"
+                        r"|[Oo]bject|[Ff]ield|[Uu]ser|[Ff]ile|[Ff]older|[Uu]rl|URL|[Dd]omain|[Ii]nstance|[Ff]ormat)\s*$")
+
+
+def text_names(code):
+    """The names a text declares as texts: variables, members and parameters."""
+    return set(re.findall(r"\b(?:QString|QStringView|QLatin1String|QLatin1StringView|QByteArray|QAnyStringView)\s*"
+                          r"(?:&\s*|\s+)(\w+)\s*[;=({,)\[]", code)) \
+        | set(re.findall(r"\bauto\s*&?\s*(\w+)\s*=\s*(?:QString\b|QStringLiteral\b|QLatin1String\b|u\")", code))
+
+
+def chained_name_args(name, text, found, header=""):
     # QString("%1 %2").arg(name).arg(n) substitutes inside the name: a name
     # holding "%2" takes the second value. One arg() with every value, or a
-    # concatenation, substitutes each once.
+    # concatenation, substitutes each once. A text of any name is such a
+    # name: one the file declares a text, or a call that yields one.
+    names = None
     for match in re.finditer(r"\.arg\s*\(", text):
         arguments = call_arguments(text, match.end() - 1)
         end = match.end() + len(arguments) + 1
-        if re.match(r"\s*\.arg\s*\(", text[end:end + 80]) and NAME_ARGUMENT.search(arguments):
+        if not re.match(r"\s*\.arg\s*\(", text[end:end + 80]):
+            continue
+        texty = NAME_ARGUMENT.search(arguments)
+        if not texty and len(top_level_arguments(arguments)) == 1:
+            first = arguments.strip()
+            if names is None:
+                names = text_names(code_only(text) + header)
+            held = re.fullmatch(r"\*?\s*(?:\w+\s*(?:\.|->)\s*)*(\w+)", first)
+            texty = (held and held.group(1) in names) or TEXT_YIELD.search(first)
+        if texty:
             found.add("name-in-chained-arg", name, ".arg(" + arguments.splitlines()[0].strip() + ").arg(")
 
 
@@ -1253,6 +1346,70 @@ def wrappers(name, text, found):
                 found.add(rule, name, (head.group(0).lstrip() + match.group(0)).splitlines()[0])
 
 
+# A literal of the code (a text or a character, of any width).
+CODE_LITERAL = re.compile(r"""(?:u8|u|U|L)?"(?:\\.|[^"\\\n])*"|(?:u8|u|U|L)?'(?:\\.|[^'\\\n])+'""")
+# A pair of a letter with a mark and a letter without, by their codes.
+CODE_PAIR = re.compile(r"\{\s*0x0*(?:[cCdDeEfF][0-9a-fA-F]|1[0-9a-fA-F]{2}|2[0-4][0-9a-fA-F])\s*,\s*(?:(?:u|U|L)?'[A-Za-z]'|0x0*[4-7][0-9a-fA-F])\s*\}")
+
+
+# What a text holds wherever a table of accented letters can be in it.
+ACCENT_HINT = re.compile(r"[\u00c0-\u024f]|\\[uU]0*[c-fC-F1-2][0-9a-fA-F]|NormalizationForm|\{\s*0x")
+
+
+def accented_letters(literal):
+    """The Latin letters with marks a literal holds, as characters or \\u escapes."""
+    letters = {c for c in literal if 0xC0 <= ord(c) <= 0x24F and c not in "\u00d7\u00f7"}
+    for escape in re.findall(r"\\[uU]0*([0-9a-fA-F]{2,4})\b", literal):
+        value = int(escape, 16)
+        if 0xC0 <= value <= 0x24F and value not in (0xD7, 0xF7):
+            letters.add(chr(value))
+    return letters
+
+
+def accent_tables(name, text, found):
+    # Accents folded by a table of one's own: the letters with marks spelt
+    # out in the literals (four or more of them), or pairs of their codes.
+    if name.startswith("QBCore/Extensions/StringDiacriticFolding.") or not ACCENT_HINT.search(text):
+        return
+    letters = set()
+    for match in CODE_LITERAL.finditer(text):
+        letters |= accented_letters(match.group(0))
+    # A decomposed form named anywhere but as the helper's own argument.
+    for match in re.finditer(r"\bNormalizationForm_K?D\b", text) if "NormalizationForm" in text else ():
+        statement = text[max(text.rfind(";", 0, match.start()), text.rfind("{", 0, match.start()),
+                             text.rfind("}", 0, match.start())) + 1:match.start()]
+        if not re.search(r"\b(?:foldedForSearch|withoutDiacritics)\s*\(", statement):
+            found.add("accent-folding", name, match.group(0))
+    if len(letters) >= 4:
+        found.add("accent-folding", name, "a table of " + "".join(sorted(letters))[:12])
+    elif len(CODE_PAIR.findall(text)) >= 3:
+        found.add("accent-folding", name, "a table of character codes")
+
+
+# An opening brace as a literal of any spelling, a text's or a character's.
+BRACE_LITERAL = (r"""(?:(?:QStringLiteral|QLatin1String|QLatin1StringView|QString|QLatin1Char|QChar)\s*\(\s*)?"""
+                 r"""(?:u8|u|U|L)?(?:'\{'|"\{(?:[^"\\]|\\.)*")""")
+
+
+def placeholders_by_hand(name, text, found):
+    # A placeholder built by hand and replaced: "{" + key + "}" (or u'{',
+    # QLatin1Char('{'), "{%1}".arg(key)) as replace()'s first argument, or
+    # held in a variable that replace() is given.
+    if not (name.startswith(CONNECTORS + "/") or name.startswith("MorrowCore/")) \
+            or name.startswith("MorrowCore/Client/MorrowNamedQuery.") or ".replace" not in text or "{" not in text:
+        return
+    built = set()
+    for match in re.finditer(r"\b(\w+)\s*(?:=(?!=)|\{|\()\s*(?:const\s+)?" + BRACE_LITERAL + r"\s*\)?\s*(?:[+%]|\.\s*arg\s*\()", text):
+        built.add(match.group(1))
+    for match in re.finditer(r"\.\s*replace\s*\(", text):
+        first = top_level_arguments(call_arguments(text, match.end() - 1))[0].strip()
+        if re.match(BRACE_LITERAL + r"\s*\)?\s*(?:[+%]|\.\s*arg\s*\()", first) \
+                and not re.match(LITERAL + r'\{(?:[A-Z_]+\}|%\d+\})?"', first):  # (the form's own pattern finds those)
+            found.add("named-query-filled-by-hand", name, ".replace(" + first[:40])
+        elif first in built:
+            found.add("named-query-filled-by-hand", name, ".replace(" + first + " (a placeholder built by hand)")
+
+
 def theme_icons_without_fallback(name, code, found):
     # A theme icon is QIcon::fromTheme(name, fallback); the name alone only
     # where the call is guarded by QIcon::hasThemeIcon, or its result is
@@ -1287,13 +1444,28 @@ def number_type_sets(name, code, found):
             found.add("number-type-set", name, "{" + ", ".join(kinds) + "}")
 
 
-def named_work_started(name, code, found):
-    # Work named first and started after is still pool.start(lambda).
+def named_work_started(name, code, found, header=""):
+    # Work named first and started after is still pool.start(lambda); so is
+    # anything a pool starts (a runnable, a bound call) that is not carried.
     if name.startswith("QBCore/Concurrency/QBHandedOver.") or ("start" not in code and "Start" not in code):
         return
-    for lambda_name in set(re.findall(r"\b(?:auto|std::function\s*<[^;]*?>)\s*(\w+)\s*=\s*\[", code)):
+    lambdas = set(re.findall(r"\b(?:auto|std::function\s*<[^;]*?>)\s*(\w+)\s*=\s*\[", code))
+    for lambda_name in lambdas:
         for match in re.finditer(r"(?:\.|->)\s*(?:start|tryStart|startOnReservedThread)\s*\(\s*(?:std::move\s*\(\s*)?" + lambda_name + r"\b\s*\)?\s*[,)]", code):
             found.add("pool-start-uncarried", name, " ".join(match.group(0).split()))
+    if "Pool" not in code and "pool" not in code:
+        return
+    # The pools: Qt's shared one, a name held as a QThreadPool (here or in
+    # the header), or one whose name says it (a member, a function's).
+    pools = set(re.findall(r"\bQThreadPool\s*[*&]?\s*(?:const\s+)?(\w+)\s*[;={(),]", code + header))
+    receiver = (r"(?:QThreadPool\s*::\s*globalInstance\s*\(\s*\)|(?<![\w.>])(?:" + "|".join(sorted(pools | {r"\w*[Pp]ool\w*"}))
+                + r")\s*(?:\(\s*\))?)")
+    for match in re.finditer(receiver + r"\s*(?:\.|->)\s*(?:start|tryStart|startOnReservedThread)\s*\(", code):
+        arguments = call_arguments(code, match.end() - 1)
+        named = re.match(r"\s*(?:std\s*::\s*move\s*\(\s*)?(\w+)", arguments)
+        if re.search(r"\bcarry\s*\(", arguments) or re.match(r"\s*\[", arguments) or (named and named.group(1) in lambdas):
+            continue  # carried, or a lambda (found above)
+        found.add("pool-start-uncarried", name, " ".join(match.group(0).split()) + " ".join(arguments.split())[:40] + ")")
 
 
 def image_path_constants(name, text, found):
@@ -1332,6 +1504,11 @@ def helpers_called(helpers):
     return re.compile(r"\b(?:" + "|".join(sorted(helpers)) + r")\s*[(=]")
 
 
+# A text or one of its characters, as a parameter's type.
+TEXT_PARAMETER = (r"(?:const\s+)?(?:QString|QStringView|QChar|QLatin1String|QLatin1StringView|QLatin1Char|QByteArray"
+                  r"|QByteArrayView|QAnyStringView|char16_t|char32_t|char|wchar_t|ushort|unsigned\s+short|auto)\b")
+
+
 def string_helper_copies(name, code, found, helpers):
     # A library above QBCore calls QBCore's string helper; it keeps no copy
     # of its own under the helper's name (a free function or a named lambda).
@@ -1339,10 +1516,15 @@ def string_helper_copies(name, code, found, helpers):
         return
     names = "|".join(sorted(helpers))
     # Definitions at any namespace depth: a named namespace's braces kept open.
-    for match in re.finditer(r"(?m)^[ \t]*(?:static\s+|inline\s+)*(?:[\w:<>,]+[ \t*&]+)+(" + names + r")\s*\(\s*(?:const\s+)?(?:QString|QStringView)\b[^;{}]*\)\s*(?:noexcept\s*)?\{",
+    # Over a text or a character of it, in any spelling of its type (QString,
+    # QStringView, QChar, char16_t, ushort ...).
+    for match in re.finditer(r"(?m)^[ \t]*(?:static\s+|inline\s+|constexpr\s+)*(?:[\w:<>,]+[ \t*&]+)+(" + names
+                             + r")\s*\(\s*" + TEXT_PARAMETER + r"[^;{}()]*\)\s*(?:noexcept\s*)?(?:->\s*[\w:<>]+\s*)?\{",
                              namespaces_opened(code)):
         found.add("string-helper-copy", name, match.group(1))
-    for match in re.finditer(r"\bauto\s+(" + names + r")\s*=\s*\[[^\]]*\]\s*\(\s*(?:const\s+)?(?:QString|QStringView)\b", code):
+    # A named lambda or function object, anywhere.
+    for match in re.finditer(r"\b(?:auto|std\s*::\s*function\s*<[^;=]*?>)\s*&{0,2}\s*(" + names
+                             + r")\s*(?:=\s*|\{\s*)\[[^\]]*\]\s*\(\s*" + TEXT_PARAMETER, code):
         found.add("string-helper-copy", name, match.group(1))
 
 
@@ -1426,26 +1608,64 @@ def per_file(function, arguments):
     return [function(*each) for each in arguments]
 
 
+def document_classes(root):
+    """Document and every class of QBShared that derives from it, however deep."""
+    bases = {}
+    for path in sources(root, QBSHARED, tests=True):
+        if path.endswith(".h") and "Document" in read(path):
+            for derived, heads in re.findall(r"\b(?:class|struct)\s+(?:\w+_EXPORT\s+)?(\w+)\s*(?:final\s*)?:([^{;]*)\{",
+                                             code_only(read(path))):
+                bases[derived] = set(re.findall(r"(?:public|protected|private)?\s*(?:::\s*)?(\w+)\s*(?:<[^>]*>)?\s*(?:,|$)",
+                                                heads.strip()))
+    found, grown = {"Document"}, True
+    while grown:
+        grown = False
+        for derived, heads in bases.items():
+            if derived not in found and heads & found:
+                found.add(derived)
+                grown = True
+    return frozenset(found)
+
+
+def document_casts(name, code, found, documents):
+    # The panel and the tabs ask the document through their delegates: no
+    # file of QBShared outside Documents/ casts to Document or to a class
+    # derived from it, in any spelling of a cast.
+    if not name.startswith(QBSHARED + "/") or name.startswith(QBSHARED + "/Documents/") or "Document" not in code:
+        return
+    names = r"(?:::\s*)?(?:" + "|".join(sorted(documents)) + r")\b"
+    cast = re.compile(
+        r"\b(?:qobject_cast|dynamic_cast|static_cast|reinterpret_cast|const_cast)\s*<\s*(?:const\s+)?" + names
+        + r"\s*(?:const\s*)?[*&]\s*>"
+        r"|\b(?:std\s*::\s*)?(?:dynamic|static|reinterpret|const)_pointer_cast\s*<\s*(?:const\s+)?" + names + r"\s*>"
+        r"|\bqSharedPointer(?:Dynamic|Object|Const)?Cast\s*<\s*(?:const\s+)?" + names + r"\s*>"
+        r"|\(\s*(?:const\s+)?" + names + r"\s*\*\s*\)\s*(?=[\w(])")
+    for match in cast.finditer(code):
+        found.add("document-cast", name, " ".join(match.group(0).split()))
+
+
 def form_rules(root, found):
     helpers = qbstring_helpers(root)
-    for calls in per_file(forms_of_file, ((root, path, helpers) for path in library_sources(root))):
+    documents = document_classes(root)
+    for calls in per_file(forms_of_file, ((root, path, helpers, documents) for path in library_sources(root))):
         for call in calls:
             found.add(*call)
 
 
-def timer_header(path, code):
+def timer_header(path, code, always=False):
     """The code of a .cpp's header, where a timer of its own is started
     (its members are declared there)."""
-    if not path.endswith(".cpp") or not re.search(r"(?:\.|->)\s*start\s*\(\s*\)", code):
+    if not path.endswith(".cpp") or not (always or re.search(r"(?:\.|->)\s*start\s*\(\s*\)", code)):
         return ""
     header = path[:-4] + ".h"
     return code_only(read(header)) if os.path.exists(header) else ""
 
 
-def forms_of_file(root, path, helpers):
+def forms_of_file(root, path, helpers, documents=frozenset({"Document"})):
     found = Recorded()
     name = rel(root, path)
     code = code_only(read(path))
+    document_casts(name, code, found, documents)
     dialogs_outside_provider(name, code, found)
     pointers, context = frozenset(), ""
     if "fc_executeOnMainThread" in code:
@@ -1457,7 +1677,7 @@ def forms_of_file(root, path, helpers):
     standard_error_writes(name, code, found)
     theme_icons_without_fallback(name, code, found)
     number_type_sets(name, code, found)
-    named_work_started(name, code, found)
+    named_work_started(name, code, found, timer_header(path, code, always=True))
     image_path_constants(name, without_comments(read(path)), found)
     string_helper_copies(name, code, found, helpers)
     clients_for_one_statement(name, code, found)
@@ -1466,9 +1686,11 @@ def forms_of_file(root, path, helpers):
     errors_set_by_hand(name, code, found)
     numbers_ordered_through_locals(name, code, found)
     error_texts_by_use(name, code, found)
-    chained_name_args(name, without_comments(read(path)), found)
+    chained_name_args(name, without_comments(read(path)), found, timer_header(path, code, always=True))
     comment_texts(name, without_code_comments(read(path)), found)
+    accent_tables(name, without_code_comments(read(path)), found)
     text = without_comments(read(path))
+    placeholders_by_hand(name, text, found)
     wrappers(name, text, found)
     for rule, pattern, homes, *only in FORMS:
         if any(name.startswith(home) for home in homes):

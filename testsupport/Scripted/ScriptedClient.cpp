@@ -89,8 +89,11 @@ bool ScriptedClient::connect(QBError* error, const std::shared_ptr<MorrowDatabas
             return false;
         }
     }
-    if (m_server->failingConnects.load() > 0) {
-        --m_server->failingConnects;
+    // One refusal taken at a time: connects at once refuse exactly as many.
+    int refusals = m_server->failingConnects.load();
+    while (refusals > 0 && !m_server->failingConnects.compare_exchange_weak(refusals, refusals - 1)) {
+    }
+    if (refusals > 0) {
         QBSetError(error, scriptedError(m_server->connectFailure));
         return false;
     }

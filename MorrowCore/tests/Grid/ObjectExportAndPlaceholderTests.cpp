@@ -65,7 +65,7 @@ TEST(ObjectExportBases, PlainValuesAndNoPrelude)
     EXPECT_FALSE(settings.insertsAsBulk());
 
     const auto dbc = std::make_shared<SQLTest::TestConnectionDetails>();
-    const std::shared_ptr<MorrowExportLogic> logic = dbc->createExportLogicHelper();
+    const std::shared_ptr<MorrowExportLogic> logic = MorrowExportLogic::forConnection(*dbc);
     ASSERT_TRUE(logic);
     EXPECT_EQ(logic->dbc(), dbc);
     EXPECT_EQ(logic->getSchemaCreationLogic(), nullptr);

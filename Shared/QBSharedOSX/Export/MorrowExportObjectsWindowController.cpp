@@ -258,7 +258,7 @@ void MorrowExportObjectsWindowController::loadWindow()
     m_model->selectedEntries().clear();
     onToggleExport(m_exportToFileRadioButton);
     updateServerDatabaseDisplay();
-    const std::shared_ptr<MorrowExportLogic> logic = m_dbc ? m_dbc->createExportLogicHelper() : nullptr;
+    const std::shared_ptr<MorrowExportLogic> logic = m_dbc ? MorrowExportLogic::forConnection(*m_dbc) : nullptr;
     const QString limitations = logic ? logic->exportLimitations() : QString();
     m_exportLimitationsTextField->setText(limitations);
     m_exportLimitationsTextField->setVisible(!limitations.isEmpty());
@@ -349,7 +349,7 @@ void MorrowExportObjectsWindowController::loadDatabaseExportables()
         const QList<MorrowExportGroup> groups = actualLoadEntries(dbc, &entriesError);
         // What this database holds that the script cannot carry is said before the run.
         QString notes;
-        if (const std::shared_ptr<MorrowExportLogic> logic = dbc ? dbc->createExportLogicHelper() : nullptr) {
+        if (const std::shared_ptr<MorrowExportLogic> logic = dbc ? MorrowExportLogic::forConnection(*dbc) : nullptr) {
             QBError notesError;
             notes = logic->exportNotes(&notesError);
             if (!notesError.isNull())

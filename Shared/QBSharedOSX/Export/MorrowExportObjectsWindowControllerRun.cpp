@@ -216,7 +216,7 @@ void MorrowExportObjectsWindowController::startExport(const QString& destination
         // Held until the run ends: with them, every table is read as of one moment.
         std::shared_ptr<MorrowExportObjectSettings> settings = chosen;
         std::shared_ptr<MorrowExportSchemaCreationLogic> schemas;
-        if (const std::shared_ptr<MorrowExportLogic> logic = dbc ? dbc->createExportLogicHelper() : nullptr) {
+        if (const std::shared_ptr<MorrowExportLogic> logic = dbc ? MorrowExportLogic::forConnection(*dbc) : nullptr) {
             settings = logic->settingsForRun(chosen, entries);
             schemas = logic->getSchemaCreationLogic();
         }

@@ -9,6 +9,7 @@
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
+#include <MorrowCore/Client/MorrowRunCallbacks.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/Pool/MorrowQueryOperationQueue.h>
@@ -174,28 +175,14 @@ void QBQueryRun::execute()
               .arg(request.selection.length));
 
     // 2. The attempts.
-    std::shared_ptr<MorrowDatabaseClientDelegate> prompts;
+    std::shared_ptr<QBDecliningPromptDelegate> prompts;
     for (int attempt = 0; attempt < 2; ++attempt) {
         state->currentQueryIndex = 0;
         m_statementsSent = 0;
-        const std::shared_ptr<MorrowDBC> copy = request.tabDbc->copyWithZone();
-        if (request.tabDbc->clientUUID().isEmpty())
-            request.tabDbc->setClientUUID(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
-        const QString uuid = request.tabDbc->clientUUID();
-        QBLog(QStringLiteral("QueryViewController is going to begin executing user query. ClientUUID: %1").arg(uuid));
         prompts = std::make_shared<QBDecliningPromptDelegate>();
         m_outcome.executionError = QBError();
-        MorrowDatabaseConnectionPool::executeQuery(
-            [this](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error) { runOnClient(client, error); },
-            QStringLiteral("user query"), copy, &m_outcome.executionError,
-            {.allowPooled = true, .isUserQuery = true, .clientUUID = uuid, .sshDelegate = prompts});
-        if (const auto client = state->currentClient();
-            client && !client->clientUUID().isEmpty() && client->clientUUID() != uuid) {
-            QBLog(QStringLiteral("WARNING: clientUUID from queryPool has changed."));
-            request.tabDbc->setClientUUID(client->clientUUID());
-        }
-        m_outcome.dbc = copy;
-        copy->setClientUUID(request.tabDbc->clientUUID());
+        runOnPool([this](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error) { runOnClient(client, error); },
+                  prompts);
         // A session lost inside a transaction is never replaced silently:
         // the statements would run outside the transaction they belong to.
         const bool lost = !m_outcome.executionError.isNull() && SQLPreferences::sharedInstance().automaticReconnect()
@@ -212,65 +199,94 @@ void QBQueryRun::execute()
     // 3. What the statements created, altered or dropped is announced.
     announceObjectChanges(statements, m_outcome.dbc ? m_outcome.dbc : request.tabDbc, request.reports);
     // 4. A failure without a result set gets one that says why.
-    if (!m_outcome.executionError.isNull()) {
-        // A declined prompt explains a failed connect better than the driver does.
-        if (auto declining = std::dynamic_pointer_cast<QBDecliningPromptDelegate>(prompts))
-            m_outcome.executionError = QBError::withDescription(
-                m_outcome.executionError.domain(), m_outcome.executionError.code(),
-                declining->explainError(m_outcome.executionError.localizedDescription()),
-                m_outcome.executionError.userInfo());
-        if (request.holder->resultSets().isEmpty()) {
-            QBLog(QStringLiteral("Error connecting to database: %1.").arg(m_outcome.executionError.localizedDescription()));
-            addErrorResultSet(*request.holder, m_outcome.executionError.localizedDescription());
-        }
+    reportFailure(*prompts);
+}
+
+void QBQueryRun::runOnPool(const std::function<void(const std::shared_ptr<MorrowDatabaseClient>&, QBError*)>& work,
+                           const std::shared_ptr<QBDecliningPromptDelegate>& prompts)
+{
+    const Request& request = m_request;
+    const std::shared_ptr<MorrowDBC> copy = request.tabDbc->copyWithZone();
+    if (request.tabDbc->clientUUID().isEmpty())
+        request.tabDbc->setClientUUID(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+    const QString uuid = request.tabDbc->clientUUID();
+    QBLog(QStringLiteral("QueryViewController is going to begin executing user query. ClientUUID: %1").arg(uuid));
+    MorrowDatabaseConnectionPool::executeQuery(work, QStringLiteral("user query"), copy, &m_outcome.executionError,
+                                               {.allowPooled = true, .isUserQuery = true, .clientUUID = uuid, .sshDelegate = prompts});
+    if (const auto client = request.state->currentClient();
+        client && !client->clientUUID().isEmpty() && client->clientUUID() != uuid) {
+        QBLog(QStringLiteral("WARNING: clientUUID from queryPool has changed."));
+        request.tabDbc->setClientUUID(client->clientUUID());
     }
+    m_outcome.dbc = copy;
+    copy->setClientUUID(request.tabDbc->clientUUID());
+}
+
+void QBQueryRun::reportFailure(const QBDecliningPromptDelegate& prompts)
+{
+    if (m_outcome.executionError.isNull())
+        return;
+    // A declined prompt explains a failed connect better than the driver does.
+    m_outcome.executionError = QBError::withDescription(m_outcome.executionError.domain(), m_outcome.executionError.code(),
+                                                        prompts.explainError(m_outcome.executionError.localizedDescription()),
+                                                        m_outcome.executionError.userInfo());
+    if (m_request.holder->resultSets().isEmpty()) {
+        QBLog(QStringLiteral("Error connecting to database: %1.").arg(m_outcome.executionError.localizedDescription()));
+        addErrorResultSet(*m_request.holder, m_outcome.executionError.localizedDescription());
+    }
+}
+
+void QBQueryRun::takeSession(const std::shared_ptr<MorrowDatabaseClient>& client)
+{
+    m_transactionWasOpen = client->sessionHasOpenTransaction();
+    m_request.holder->resetForQuery();
+    m_request.holder->setSessionReady();
+    m_request.state->resultSetsReported = 0;
+    m_request.state->setCurrentClient(client);
+    m_outcome.client = client;
+}
+
+MorrowRunCallbacks QBQueryRun::runCallbacks() const
+{
+    const std::shared_ptr<QBQueryRunState> state = m_request.state;
+    const auto resultSetsChanged = m_request.reports.resultSetsChanged;
+    const auto messagesChanged = m_request.reports.messagesChanged;
+    const auto holder = m_request.holder;
+    return {// Counted here: the status timer reads the counter; the worker
+            // never waits for the main thread.
+            [state] { ++state->currentQueryIndex; },
+            [state, resultSetsChanged, holder] {
+                // The grids read their sets' new rows on their own refresh
+                // tick: the main thread is told of a new set at once, else a
+                // few times a second, not woken for each batch of rows.
+                const qsizetype sets = holder->resultSets().size();
+                if (state->resultsReporter->report(sets == state->resultSetsReported.load(), [resultSetsChanged] {
+                        if (resultSetsChanged)
+                            resultSetsChanged();
+                    }))
+                    state->resultSetsReported = sets;
+            },
+            [state, messagesChanged] {
+                state->messagesReporter->report(false, [messagesChanged] {
+                    if (messagesChanged)
+                        messagesChanged();
+                });
+            }};
 }
 
 void QBQueryRun::runOnClient(const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error)
 {
     if (!client || (error && !error->isNull()))
         return;
-    const std::shared_ptr<QBQueryRunState> state = m_request.state;
-    const auto resultSetsChanged = m_request.reports.resultSetsChanged;
-    const auto messagesChanged = m_request.reports.messagesChanged;
-    const auto holder = m_request.holder;
     const quint64 sentBefore = client->startedStatementCount();
-    m_transactionWasOpen = client->sessionHasOpenTransaction();
-    holder->resetForQuery();
-    holder->setSessionReady();
-    state->resultSetsReported = 0;
-    state->setCurrentClient(client);
-    m_outcome.client = client;
+    takeSession(client);
     QBPowerManagementHelper::sharedInstance().increase();
     QBError clientError;
     QBAutoreleaseWrapper::performBlockInAutoreleasePool(
         [&] {
             QBLogHelper::sharedInstance().setCrashDetails(++runningQueries(), QStringLiteral("runningQueriesBlock"));
-            std::shared_ptr<QBDatabaseResultSetHelper> target = holder;
-            client->executeQueryDetails(
-                m_outcome.statements, target,
-                {// Counted here: the status timer reads the counter; the
-                 // worker never waits for the main thread.
-                 [state] { ++state->currentQueryIndex; },
-                [state, resultSetsChanged, holder] {
-                    // The grids read their sets' new rows on their own
-                    // refresh tick: the main thread is told of a new set
-                    // at once, else a few times a second, not woken for
-                    // each batch of rows.
-                    const qsizetype sets = holder->resultSets().size();
-                    if (state->resultsReporter->report(sets == state->resultSetsReported.load(), [resultSetsChanged] {
-                            if (resultSetsChanged)
-                                resultSetsChanged();
-                        }))
-                        state->resultSetsReported = sets;
-                },
-                [state, messagesChanged] {
-                    state->messagesReporter->report(false, [messagesChanged] {
-                        if (messagesChanged)
-                            messagesChanged();
-                    });
-                }},
-                &clientError);
+            std::shared_ptr<QBDatabaseResultSetHelper> target = m_request.holder;
+            client->executeQueryDetails(m_outcome.statements, target, runCallbacks(), &clientError);
             QBLogHelper::sharedInstance().setCrashDetails(--runningQueries(), QStringLiteral("runningQueriesBlock"));
         },
         QBApplicationIdentifier + QStringLiteral(".QBQueryTabViewController.doExecute"));
@@ -292,28 +308,11 @@ void QBQueryRun::executeScriptFile()
     request.state->totalQueriesToExecute = 0;
     request.state->currentQueryIndex = 0;
     request.state->fileReadPermille = 0;
-    const std::shared_ptr<MorrowDBC> copy = request.tabDbc->copyWithZone();
-    if (request.tabDbc->clientUUID().isEmpty())
-        request.tabDbc->setClientUUID(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
-    const QString uuid = request.tabDbc->clientUUID();
     const auto prompts = std::make_shared<QBDecliningPromptDelegate>();
-    MorrowDatabaseConnectionPool::executeQuery(
-        [this](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error) { runScriptFileOnClient(client, error); },
-        QStringLiteral("user query"), copy, &m_outcome.executionError,
-        {.allowPooled = true, .isUserQuery = true, .clientUUID = uuid, .sshDelegate = prompts});
-    if (const auto client = request.state->currentClient();
-        client && !client->clientUUID().isEmpty() && client->clientUUID() != uuid)
-        request.tabDbc->setClientUUID(client->clientUUID());
-    m_outcome.dbc = copy;
-    copy->setClientUUID(request.tabDbc->clientUUID());
+    runOnPool([this](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error) { runScriptFileOnClient(client, error); },
+              prompts);
     explainLostTransaction(&m_outcome.executionError);
-    if (!m_outcome.executionError.isNull()) {
-        m_outcome.executionError = QBError::withDescription(
-            m_outcome.executionError.domain(), m_outcome.executionError.code(),
-            prompts->explainError(m_outcome.executionError.localizedDescription()), m_outcome.executionError.userInfo());
-        if (request.holder->resultSets().isEmpty())
-            addErrorResultSet(*request.holder, m_outcome.executionError.localizedDescription());
-    }
+    reportFailure(*prompts);
 }
 
 void QBQueryRun::runScriptFileOnClient(const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error)
@@ -321,35 +320,13 @@ void QBQueryRun::runScriptFileOnClient(const std::shared_ptr<MorrowDatabaseClien
     if (!client || (error && !error->isNull()))
         return;
     const std::shared_ptr<QBQueryRunState> state = m_request.state;
-    const auto resultSetsChanged = m_request.reports.resultSetsChanged;
-    const auto messagesChanged = m_request.reports.messagesChanged;
     const auto holder = m_request.holder;
     QBScriptFileReader& reader = *m_request.scriptFile;
-    m_transactionWasOpen = client->sessionHasOpenTransaction();
-    holder->resetForQuery();
-    holder->setSessionReady();
-    state->resultSetsReported = 0;
-    state->setCurrentClient(client);
-    m_outcome.client = client;
+    takeSession(client);
     const auto options = m_request.tabDbc->createPreParserOptions();
     QBPowerManagementHelper::sharedInstance().increase();
     QBError runError;
-    const MorrowRunCallbacks callbacks{
-        [state] { ++state->currentQueryIndex; },
-        [state, resultSetsChanged, holder] {
-            const qsizetype sets = holder->resultSets().size();
-            if (state->resultsReporter->report(sets == state->resultSetsReported.load(), [resultSetsChanged] {
-                    if (resultSetsChanged)
-                        resultSetsChanged();
-                }))
-                state->resultSetsReported = sets;
-        },
-        [state, messagesChanged] {
-            state->messagesReporter->report(false, [messagesChanged] {
-                if (messagesChanged)
-                    messagesChanged();
-            });
-        }};
+    const MorrowRunCallbacks callbacks = runCallbacks();
     QList<std::shared_ptr<QBQueryDetails>> piece;
     // The status moves as the file is read, also through a statement or a
     // comment of many pieces.

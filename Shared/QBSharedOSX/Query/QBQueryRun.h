@@ -16,6 +16,8 @@
 class MorrowDBC;
 class MorrowDatabaseClient;
 class MorrowQueryDetailsDetected;
+class QBDecliningPromptDelegate;
+struct MorrowRunCallbacks;
 class QBDatabaseResultSetHelper;
 class QBQueryDetails;
 class QBScriptFileReader;
@@ -130,6 +132,19 @@ private:
     // again after a lost connection (its statements are not kept).
     void executeScriptFile();
     void runScriptFileOnClient(const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error);
+
+    // What both runs share. One attempt on a pool's client of a copy of the
+    // tab's details, under the tab's client identifier (made the first time),
+    // the work's error in the outcome's; the copy becomes the outcome's.
+    void runOnPool(const std::function<void(const std::shared_ptr<MorrowDatabaseClient>&, QBError*)>& work,
+                   const std::shared_ptr<QBDecliningPromptDelegate>& prompts);
+    // The session the run takes: the result holder made ready for it.
+    void takeSession(const std::shared_ptr<MorrowDatabaseClient>& client);
+    // The counters and the reporters the client's run moves.
+    MorrowRunCallbacks runCallbacks() const;
+    // A failure said as the declined prompts explain it, with a result set
+    // that says why where the run left none.
+    void reportFailure(const QBDecliningPromptDelegate& prompts);
 
     Request m_request;
     Outcome m_outcome;

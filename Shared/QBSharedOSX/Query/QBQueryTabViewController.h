@@ -107,6 +107,11 @@ public:
     void finishLoadingQueryText() override;
     void afterQueryTextLoads(const std::function<void()>& action) override;
     static constexpr qsizetype loadInPiecesLength = 1024 * 1024;
+    // Where a piece of a text loading in pieces that starts at from ends:
+    // after the last line feed within length characters of it, else (a line
+    // longer than that, or lines ended by CRs) at length, never inside a
+    // character's surrogate pair nor between the CR and LF of a line end.
+    static qsizetype queryTextPieceEnd(const QString& text, qsizetype from, qsizetype length);
     void clearUndoHistory() override;
     void replaceQueryTextAsEdit(const QString& text) override;
     void endTypingRun() override;

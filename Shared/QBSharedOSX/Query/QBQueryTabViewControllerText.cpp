@@ -57,11 +57,16 @@ QString byteCountText(qint64 length)
     return QLocale::system().formattedDataSize(length, 1, QLocale::DataSizeTraditionalFormat);
 }
 
-// Where a piece of a text loading in pieces that starts at from ends: after
-// the last line feed within length characters of it, else (a line longer
-// than that, or lines ended by CRs) at length, never inside a character's
-// surrogate pair nor between the CR and LF of a line end.
-qsizetype queryTextPieceEnd(const QString& text, qsizetype from, qsizetype length)
+// The first piece holds a screen of lines and more; each piece after it is
+// put in as one edit, as many of them per turn of the event loop as fit in
+// its time.
+constexpr qsizetype kFirstQueryTextPiece = 16 * 1024;
+constexpr qsizetype kQueryTextPiece = 32 * 1024;
+constexpr qint64 kQueryTextPiecesMilliseconds = 8;
+
+} // namespace
+
+qsizetype QBQueryTabViewController::queryTextPieceEnd(const QString& text, qsizetype from, qsizetype length)
 {
     qsizetype end = std::min(text.size(), from + length);
     if (end == text.size())
@@ -75,15 +80,6 @@ qsizetype queryTextPieceEnd(const QString& text, qsizetype from, qsizetype lengt
         ++end;
     return end;
 }
-
-// The first piece holds a screen of lines and more; each piece after it is
-// put in as one edit, as many of them per turn of the event loop as fit in
-// its time.
-constexpr qsizetype kFirstQueryTextPiece = 16 * 1024;
-constexpr qsizetype kQueryTextPiece = 32 * 1024;
-constexpr qint64 kQueryTextPiecesMilliseconds = 8;
-
-} // namespace
 
 // Loaders report on a thread of their choosing and hold their delegate
 // weakly: this small object is that delegate and hands the text to the tab

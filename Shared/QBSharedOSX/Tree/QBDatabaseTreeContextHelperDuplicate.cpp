@@ -87,7 +87,7 @@ void QBDatabaseTreeContextHelper::confirmDuplicateDatabase(const QVariant& sende
         m_duplicateDatabaseWindowController->deleteLater();
     auto* sheet = new QBDuplicateDatabaseWindowController(dbc->database());
     m_duplicateDatabaseWindowController = sheet;
-    if (const std::shared_ptr<MorrowExportLogic> logic = dbc->createExportLogicHelper())
+    if (const std::shared_ptr<MorrowExportLogic> logic = MorrowExportLogic::forConnection(*dbc))
         sheet->setNotice(logic->copyLimitations());
     QPointer<QBDatabaseTreeContextHelper> weakSelf(this);
     QPointer<QBDuplicateDatabaseWindowController> weakSheet(sheet);
@@ -242,7 +242,7 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
         QString epilogue;
         // What the copy leaves out of this database beyond the kinds it never carries.
         QString notes;
-        if (const std::shared_ptr<MorrowExportLogic> logic = dbc->createExportLogicHelper()) {
+        if (const std::shared_ptr<MorrowExportLogic> logic = MorrowExportLogic::forConnection(*dbc)) {
             QBError notesError;
             notes = logic->copyNotes(&notesError);
             if (!notesError.isNull())

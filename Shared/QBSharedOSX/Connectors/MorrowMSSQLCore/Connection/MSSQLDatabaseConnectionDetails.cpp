@@ -413,7 +413,7 @@ std::shared_ptr<QBDatabaseImportHelper> MSSQLDatabaseConnectionDetails::createDa
     return std::make_shared<MSSQLDatabaseImportHelper>(shared_from_this());
 }
 
-std::shared_ptr<MorrowExportLogic> MSSQLDatabaseConnectionDetails::createExportLogicHelper()
+std::shared_ptr<MorrowExportLogic> MSSQLDatabaseConnectionDetails::createConnectorExportLogic()
 {
     return std::make_shared<MSSQLExportLogic>(shared_from_this());
 }

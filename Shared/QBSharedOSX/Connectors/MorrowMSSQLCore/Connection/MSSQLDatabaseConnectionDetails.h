@@ -114,7 +114,7 @@ public:
     std::shared_ptr<MorrowBulkInsertProtocol> bulkInserterWithClient(const std::shared_ptr<MorrowDatabaseClient>& client,
                                                                      const ImportHelperSettings& settings) override;
     std::shared_ptr<QBDatabaseImportHelper> createDatabaseImportHelper() override;
-    std::shared_ptr<MorrowExportLogic> createExportLogicHelper() override;
+    std::shared_ptr<MorrowExportLogic> createConnectorExportLogic() override;
     // INSERT and INSERT OR REPLACE.
     qint64 availableInsertModes() const override { return 3; }
 

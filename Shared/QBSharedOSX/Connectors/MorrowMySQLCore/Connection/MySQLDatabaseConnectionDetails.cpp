@@ -310,7 +310,7 @@ std::shared_ptr<QBDatabaseImportHelper> MySQLDatabaseConnectionDetails::createDa
     return std::make_shared<MySQLDatabaseImportHelper>(shared_from_this());
 }
 
-std::shared_ptr<MorrowExportLogic> MySQLDatabaseConnectionDetails::createExportLogicHelper()
+std::shared_ptr<MorrowExportLogic> MySQLDatabaseConnectionDetails::createConnectorExportLogic()
 {
     return std::make_shared<MySQLExportLogic>(shared_from_this());
 }

@@ -87,7 +87,7 @@ public:
     // Cells by the kind of value read; editing comes with the connector's grid.
     std::shared_ptr<MorrowResultSetViewControllerHelper> createResultSetViewControllerHelper() override;
     std::shared_ptr<QBEditRowHelper> createEditRowHelper() override;
-    std::shared_ptr<MorrowExportLogic> createExportLogicHelper() override;
+    std::shared_ptr<MorrowExportLogic> createConnectorExportLogic() override;
     std::shared_ptr<QBDatabaseImportHelper> createDatabaseImportHelper() override;
 
     // The table's columns as the designer loads them (MySQLColumnModel in

@@ -50,20 +50,6 @@ QStringList copySessionSetup(const std::shared_ptr<MorrowDBC>& target)
     return prologue;
 }
 
-// A statement of the script (its heading comments and closing semicolons
-// taken away) as the copy's loader hands it over.
-QString straightCopyKeyOf(const QString& statement)
-{
-    QString key = statement.trimmed();
-    while (key.startsWith(QLatin1String("--"))) {
-        const qsizetype end = key.indexOf(u'\n');
-        key = end < 0 ? QString() : key.mid(end + 1).trimmed();
-    }
-    while (key.endsWith(u';'))
-        key = key.chopped(1).trimmed();
-    return key;
-}
-
 } // namespace
 
 // The INSERTs loading beside the script: each worker runs the INSERTs of
@@ -79,27 +65,20 @@ struct MySQLExportSnapshot::SideLoads {
         : sessions(target, count, copySessionSetup(target), QStringLiteral("MySQLExportSnapshot"))
     {
         lanes.resize(size_t(sessions.count()));
-        for (int index = 0; index < sessions.count(); ++index)
-            workers.emplace_back([this, index] { work(index); });
+        sessions.startWorkers([this](int index) { work(index); });
     }
     ~SideLoads()
     {
-        bool loading = false;
-        {
+        sessions.endWorkers([this] {
             const std::lock_guard held(mutex);
             closing = true;
             for (std::deque<std::string>& lane : lanes)
                 lane.clear();
-            loading = busy > 0;
             changed.notify_all();
-        }
-        // A copy that stopped part-way ends its loads at once.
-        if (loading)
-            sessions.cancelCurrentQueries();
-        for (std::thread& worker : workers)
-            worker.join();
+            return busy > 0;
+        });
     }
-    int count() const { return int(workers.size()); }
+    int count() const { return sessions.workerCount(); }
     // The lane of the next table.
     int nextLane() { return nextTable++ % count(); }
     // Hands one INSERT to the lane, waiting while the queues are full; false
@@ -173,8 +152,6 @@ struct MySQLExportSnapshot::SideLoads {
     int nextTable = 0;
     bool closing = false;
     QBError failure;
-    // Last: they use everything above, and are joined before it goes.
-    std::vector<std::thread> workers;
 };
 
 int MySQLExportSnapshot::sessionsForRows(qint64 rows)
@@ -424,7 +401,7 @@ std::optional<bool> MySQLExportSnapshot::runStraightCopy(const QString& statemen
 {
     if (m_straightCopies.isEmpty() && !m_sideLoads)
         return std::nullopt;
-    const QString key = straightCopyKeyOf(statement);
+    const QString key = straightCopyKey(statement);
     const auto found = m_straightCopies.constFind(key);
     if (found == m_straightCopies.cend()) {
         // The next tables need no rows of the others; anything else may.

@@ -360,7 +360,7 @@ PostgresDatabaseConnectionDetails::bulkInserterWithClient(const std::shared_ptr<
     return std::make_shared<PostgresBulkInsertHelper>(client, settings);
 }
 
-std::shared_ptr<MorrowExportLogic> PostgresDatabaseConnectionDetails::createExportLogicHelper()
+std::shared_ptr<MorrowExportLogic> PostgresDatabaseConnectionDetails::createConnectorExportLogic()
 {
     return std::make_shared<PostgresExportLogic>(shared_from_this());
 }

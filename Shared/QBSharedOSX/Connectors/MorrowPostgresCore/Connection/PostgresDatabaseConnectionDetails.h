@@ -73,7 +73,7 @@ public:
     std::optional<QVariantList> loadColumnsForTablePath(const QStringList& tablePath, QBError* error = nullptr) override;
     std::shared_ptr<MorrowBulkInsertProtocol> bulkInserterWithClient(const std::shared_ptr<MorrowDatabaseClient>& client,
                                                                      const ImportHelperSettings& settings) override;
-    std::shared_ptr<MorrowExportLogic> createExportLogicHelper() override;
+    std::shared_ptr<MorrowExportLogic> createConnectorExportLogic() override;
     // The import windows' helper, with a copy of these details.
     std::shared_ptr<QBDatabaseImportHelper> createDatabaseImportHelper() override;
 

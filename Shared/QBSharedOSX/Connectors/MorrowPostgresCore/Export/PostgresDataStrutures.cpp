@@ -22,11 +22,11 @@ QList<PostgresSchemaAndTable> PostgresDataStrutures::loadSchemaAndTable(const st
                 if (tables.isEmpty() || tables.last().schemaName.compare(schema, Qt::CaseInsensitive) != 0
                     || tables.last().tableName.compare(table, Qt::CaseInsensitive) != 0)
                     tables.append({schema, table, {}, rows->boolForColumn(QStringLiteral("partitioned")).toBool()});
-                tables.last().addColumn({rows->stringForColumn(QStringLiteral("column_name")).value_or(QString()),
-                                         rows->stringForColumn(QStringLiteral("column_type")).value_or(QString()),
-                                         rows->boolForColumn(QStringLiteral("is_nullable")).toBool(),
-                                         rows->boolForColumn(QStringLiteral("is_pk")).toBool(),
-                                         rows->stringForColumn(QStringLiteral("value_kind")).value_or(QString())});
+                tables.last().columns.append({rows->stringForColumn(QStringLiteral("column_name")).value_or(QString()),
+                                              rows->stringForColumn(QStringLiteral("column_type")).value_or(QString()),
+                                              rows->boolForColumn(QStringLiteral("is_nullable")).toBool(),
+                                              rows->boolForColumn(QStringLiteral("is_pk")).toBool(),
+                                              rows->stringForColumn(QStringLiteral("value_kind")).value_or(QString())});
             }
         },
         QStringLiteral("PostgresDataStrutures:loadSchemaAndTable"), dbc, &runError);

@@ -22,7 +22,6 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <thread>
 
 PostgresExportSnapshot::PostgresExportSnapshot(std::shared_ptr<MorrowDBC> dbc, std::shared_ptr<MorrowDatabaseClient> holder)
     : m_dbc(std::move(dbc)), m_holder(std::move(holder))
@@ -124,24 +123,6 @@ bool PostgresExportSnapshot::read(const ReadBlock& block, const QString&, QBErro
     return readOnHolder(block, error);
 }
 
-namespace {
-
-// A statement as the script holds it and as its loader hands it back (the
-// comment heading it may come along).
-QString straightCopyKey(const QString& statement)
-{
-    QString key = statement.trimmed();
-    while (key.startsWith(QLatin1String("--"))) {
-        const qsizetype end = key.indexOf(u'\n');
-        key = end < 0 ? QString() : key.mid(end + 1).trimmed();
-    }
-    while (key.endsWith(u';'))
-        key = key.chopped(1).trimmed();
-    return key;
-}
-
-} // namespace
-
 // The tables loading side by side: each worker takes the next part off the
 // queue and loads it on its pair of sessions; the worker that loads a
 // table's last part then makes the table's keys and indexes.
@@ -164,26 +145,20 @@ struct PostgresExportSnapshot::SideLoads {
         const int pairs = std::min(sources.count(), targets.count());
         sources.keep(pairs);
         targets.keep(pairs);
-        for (int pair = 0; pair < pairs; ++pair)
-            workers.emplace_back([this, pair] { work(pair); });
+        // A worker a pair, on the pair's target: a load's statement stops there.
+        targets.startWorkers([this](int pair) { work(pair); });
     }
     ~SideLoads()
     {
-        bool loading = false;
-        {
+        targets.endWorkers([this] {
             const std::lock_guard held(mutex);
             closing = true;
             queue.clear();
-            loading = busy > 0;
             changed.notify_all();
-        }
-        // A copy that stopped part-way ends its tables' loads at once.
-        if (loading)
-            targets.cancelCurrentQueries();
-        for (std::thread& worker : workers)
-            worker.join();
+            return busy > 0;
+        });
     }
-    int count() const { return int(workers.size()); }
+    int count() const { return targets.workerCount(); }
     void add(const StraightCopy& copy, const QStringList& sourceCopies)
     {
         auto table = std::make_shared<Table>(Table{copy.targetCopy, copy.followers, int(sourceCopies.size())});
@@ -258,7 +233,6 @@ struct PostgresExportSnapshot::SideLoads {
     int busy = 0;
     bool closing = false;
     QBError failure;
-    std::vector<std::thread> workers;
 };
 
 namespace {

@@ -61,6 +61,5 @@ struct PostgresSchemaAndTable {
     QList<PostgresColumn> columns;
     // A partitioned table, whose rows are its partitions'.
     bool partitioned = false;
-    void addColumn(const PostgresColumn& column) { columns.append(column); }
     QString description() const { return schemaName + u'.' + tableName; }
 };

@@ -1,6 +1,6 @@
 #include "Library/SFConnect.h"
 
-#include "Library/SnowflakeSession.h"
+#include "Library/SFSession.h"
 #include <curl/curl.h>
 #include <sys/stat.h>
 

@@ -4,7 +4,7 @@
 #include "Library/SFRowset.h"
 #include "Library/SFStatement.h"
 #include "Library/SnowflakeLibrary.h"
-#include "Library/SnowflakeSession.h"
+#include "Library/SFSession.h"
 #include <MorrowSnowflakeCore/Library/SFConnect.h>
 #include <curl/curl.h>
 #include <sys/stat.h>

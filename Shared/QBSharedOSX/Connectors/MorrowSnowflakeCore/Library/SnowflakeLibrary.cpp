@@ -1,6 +1,6 @@
 #include "Library/SnowflakeLibrary.h"
 
-#include "Library/SnowflakeSession.h"
+#include "Library/SFSession.h"
 #include <QBCore/Platform/QBUserDefaults.h>
 #include <curl/curl.h>
 #include <sys/stat.h>

@@ -13,3 +13,12 @@ void plantedDocumentStaticCast(QObject* delegate)
     static_cast<Document*>(delegate)->save();
     static_cast<DocumentWindow*>(delegate->parent())->raise();
 }
+
+void plantedDocumentSubclassCast(QObject* owner, const std::shared_ptr<QObject>& held)
+{
+    if (auto* document = qobject_cast<PlantedDocument*>(owner))
+        document->save();
+    if (auto document = std::dynamic_pointer_cast<Document>(held))
+        document->save();
+    ((Document*)owner)->save();
+}

@@ -1,3 +1,5 @@
 #pragma once
 
 void registerMorrowPlanted();
+
+class PlantedRowReader;

@@ -1,4 +1,4 @@
-#include "Library/SnowflakeSession.h"
+#include "Library/SFSession.h"
 
 #include "Library/SFRowset.h"
 #include "Library/SnowflakeLibrary.h"

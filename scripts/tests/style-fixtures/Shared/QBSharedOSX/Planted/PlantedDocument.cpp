@@ -1,0 +1,3 @@
+#include "PlantedDocument.h"
+
+#include "moc_PlantedDocument.cpp"
