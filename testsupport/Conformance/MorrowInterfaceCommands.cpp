@@ -1778,7 +1778,7 @@ TEST_P(MorrowInterfaceCommands, ImportsACSVFileIntoTheTable)
     std::optional<bool> imported;
     QBError failure;
     QBDatabaseTreeContextHelper::setImportDialogRunner(
-        [&](const std::shared_ptr<MorrowDBC>& dbc, QWidget* window, QBDatabaseTreeContextHelper::ImportKind,
+        [&](const std::shared_ptr<MorrowDBC>& dbc, QWidget* window, QBCSVImportHelper::Format,
             const std::optional<QStringList>& tablePath, const QBDatabaseTreeContextHelper::ImportFinishedBlock&) {
             importer = new QBCSVImportHelper(dbc, window);
             importer->showCSVImportDialogDefaultTablePath(tablePath, [&](bool ok, const QString&, const QBError& error) {

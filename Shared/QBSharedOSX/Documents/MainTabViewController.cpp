@@ -265,6 +265,14 @@ private:
     int m_hoveredIndex = -1;
 };
 
+// The strips alive, in the order they were made: the one showing a tab is
+// found among them. Main thread.
+QList<MainTabViewController*>& liveMainTabStrips()
+{
+    static QList<MainTabViewController*> strips;
+    return strips;
+}
+
 } // namespace
 
 MainTabViewController::MainTabViewController(QWidget* parent)
@@ -279,6 +287,7 @@ MainTabViewController::MainTabViewController(QWidget* parent)
     , m_tabView(new QBTabView(this))
     , m_appIconImageView(new QLabel(this))
 {
+    liveMainTabStrips().append(this);
     QBLog(QStringLiteral("MainTabViewController::loadView - started"));
     m_tabBar->setDocumentMode(true);
     m_tabBar->setExpanding(false);
@@ -339,6 +348,7 @@ MainTabViewController::MainTabViewController(QWidget* parent)
 
 MainTabViewController::~MainTabViewController()
 {
+    liveMainTabStrips().removeOne(this);
     // Widgets of the tabs go with the stack; models with their items.
     m_tabBar->disconnect(this);
 }
@@ -361,6 +371,30 @@ TabViewController* MainTabViewController::addTabForDocument(TabDocument* documen
     TabViewController* controller = document->makeTabViewController();
     controller->setServerDelegate(document->parentDocument());
     return insertTab(document, controller, fileName.isEmpty() ? document->displayName() : fileName);
+}
+
+MainTabViewController* MainTabViewController::showing(const TabViewController* tab)
+{
+    if (!tab)
+        return nullptr;
+    for (MainTabViewController* strip : liveMainTabStrips())
+        if (strip->itemShowing(tab))
+            return strip;
+    return nullptr;
+}
+
+QBTabViewItem* MainTabViewController::itemShowing(const TabViewController* tab) const
+{
+    for (QBTabViewItem* item : items())
+        if (item->tabViewController() == tab)
+            return item;
+    return nullptr;
+}
+
+void MainTabViewController::closeTabWithoutAsking(const TabViewController* tab)
+{
+    if (QBTabViewItem* item = itemShowing(tab))
+        actuallyCloseTab(item);
 }
 
 TabViewController* MainTabViewController::addTabForTableDesignerDocument(TableDesignerDocument* document,

@@ -97,6 +97,14 @@ public:
     void closeOtherTabs(QBTabViewItem* kept);
     void doCloseTabsOtherThan(QBTabViewItem* kept);
     void actuallyCloseTab(QBTabViewItem* item);
+    // The strip whose items show the tab, among those alive; null for none
+    // (and for no tab).
+    static MainTabViewController* showing(const TabViewController* tab);
+    // The item showing the tab; null when this strip does not show it.
+    QBTabViewItem* itemShowing(const TabViewController* tab) const;
+    // Closes the item showing the tab, asking nothing; nothing happens when
+    // this strip does not show it.
+    void closeTabWithoutAsking(const TabViewController* tab);
     void doAutosaveTabs();
     void renameTabViewItem(QBTabViewItem* item);
     QMenu* contextMenuForItem(QBTabViewItem* item, QWidget* parent = nullptr);

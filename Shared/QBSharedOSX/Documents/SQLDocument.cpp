@@ -7,7 +7,6 @@
 #include "Tabs/TabRecoveryFiles.h"
 #include "Documents/QBDocumentController.h"
 #include "Documents/QBScriptTabViewController.h"
-#include "Documents/QBTabViewItem.h"
 #include "Tabs/TabModel.h"
 #include "Tabs/TabViewController.h"
 #include "Query/QBQueryTabResultsViewController.h"
@@ -1320,14 +1319,8 @@ void SQLDocument::refuseFile(LoadKind kind, const QString& reason)
     TabViewController* tab = tabViewController();
     if (kind == LoadKind::Open && tab) {
         releaseHeldKeys();
-        if (auto* tabs = dynamic_cast<MainTabViewController*>(tab->delegate())) {
-            for (QBTabViewItem* item : tabs->items()) {
-                if (item->tabViewController() == tab) {
-                    tabs->actuallyCloseTab(item);
-                    break;
-                }
-            }
-        }
+        if (MainTabViewController* tabs = MainTabViewController::showing(tab))
+            tabs->closeTabWithoutAsking(tab);
     }
     QBDialogProvider::shared().beginAlert(window, alert, {});
 }
@@ -1339,7 +1332,7 @@ void SQLDocument::offerToRunWithoutOpening(qint64 size, const ScriptFileFormat& 
     QBLog(QStringLiteral("%1 is not opened: it is larger than the editor holds.").arg(path));
     TabViewController* tab = tabViewController();
     const std::shared_ptr<MorrowDBC> dbc = tab ? tab->dbc() : nullptr;
-    auto* tabs = tab ? dynamic_cast<MainTabViewController*>(tab->delegate()) : nullptr;
+    MainTabViewController* tabs = MainTabViewController::showing(tab);
     QBAlert alert;
     alert.style = QBAlert::Style::Warning;
     alert.messageText = tr("“%1” is too large to edit.").arg(name);
@@ -1358,12 +1351,7 @@ void SQLDocument::offerToRunWithoutOpening(qint64 size, const ScriptFileFormat& 
     // Never the file's text, nor a note in its place, in a tab a run would send.
     if (tab && tabs) {
         releaseHeldKeys();
-        for (QBTabViewItem* item : tabs->items()) {
-            if (item->tabViewController() == tab) {
-                tabs->actuallyCloseTab(item);
-                break;
-            }
-        }
+        tabs->closeTabWithoutAsking(tab);
     }
     const QPointer<MainTabViewController> owner(tabs);
     QBDialogProvider::shared().beginAlert(window, alert, [owner, canRun, dbc, path, format](int response) {

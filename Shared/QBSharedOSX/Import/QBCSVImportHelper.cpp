@@ -1327,13 +1327,58 @@ void QBCSVImportHelper::chooseFile(const QBOpenPanelOptions& panel, const Finish
     });
 }
 
+const QList<QBCSVImportHelper::Format>& QBCSVImportHelper::formats(Menu menu)
+{
+    static const QList<Format> serverTree{Format::CSV, Format::JSON};
+    static const QList<Format> databaseMenu{Format::JSON, Format::XML};
+    static const QList<Format> every{Format::CSV, Format::JSON, Format::XML};
+    switch (menu) {
+    case Menu::ServerTree:
+        return serverTree;
+    case Menu::SQLiteDatabaseMenu:
+        return databaseMenu;
+    case Menu::SQLiteTablePanel:
+        break;
+    }
+    return every;
+}
+
+QString QBCSVImportHelper::formatName(Format format)
+{
+    switch (format) {
+    case Format::CSV:
+        return QStringLiteral("CSV");
+    case Format::JSON:
+        return QStringLiteral("JSON");
+    case Format::XML:
+        return QStringLiteral("XML");
+    }
+    return QString();
+}
+
+void QBCSVImportHelper::showImportDialog(Format format, const std::optional<QStringList>& defaultTablePath,
+                                         FinishedBlock finishedBlock)
+{
+    switch (format) {
+    case Format::CSV:
+        showCSVImportDialogDefaultTablePath(defaultTablePath, std::move(finishedBlock));
+        return;
+    case Format::JSON:
+        showJSONImportDialogDefaultTablePath(defaultTablePath, std::move(finishedBlock));
+        return;
+    case Format::XML:
+        showXMLImportDialogDefaultTablePath(defaultTablePath, std::move(finishedBlock));
+        return;
+    }
+}
+
 void QBCSVImportHelper::showCSVImportDialogDefaultTablePath(const std::optional<QStringList>& defaultTablePath,
                                                             FinishedBlock finishedBlock)
 {
     auto* options = new ImportPanelCSVViewController;
     m_importPanelCSVViewController = options;
     QBOpenPanelOptions panel;
-    panel.title = tr("Import from CSV");
+    panel.title = tr("Import from %1").arg(formatName(Format::CSV));
     panel.canChooseDirectories = false;
     panel.nameFilters = {tr("Comma-separated text (*.csv *.tsv)"), tr("Plain text (*.txt *.csv *.tsv *.tab)"),
                          tr("All files (*)")};
@@ -1350,7 +1395,7 @@ void QBCSVImportHelper::showCSVImportDialogDefaultTablePath(const std::optional<
         self->m_treatNullTextsAsNulls = nullTexts;
         self->beginReading(path, tr("Reading CSV file, please wait."), true);
         self->readThenImport(
-            QStringLiteral("CSV"),
+            formatName(Format::CSV),
             [path, encodingIndex, seperatorText, firstRow, emptyAsNull, nullTexts](const ProgressBlock& progress,
                                                                                   QBError* error, bool*) {
                 // Small files keep the sheet up a moment, so it does not flash.
@@ -1417,7 +1462,7 @@ void QBCSVImportHelper::readThenImport(const QString& sourceTitle, Reader reader
             helper->m_rowStream = data->rowStream;
             helper->m_rowCount = data->rowCount;
             helper->m_detectedTypes = data->types;
-            const bool mapColumnsToIndex = sourceTitle != QLatin1String("CSV") || !helper->m_firstRowContainsColumnNames;
+            const bool mapColumnsToIndex = sourceTitle != formatName(Format::CSV) || !helper->m_firstRowContainsColumnNames;
             helper->importData(sourceTitle, data->columnNames, mapColumnsToIndex,
                                defaultTablePath, treatEmptyStringsAsNulls, data->rows, data->warnings, finishedBlock);
         });
@@ -1428,7 +1473,7 @@ void QBCSVImportHelper::showJSONImportDialogDefaultTablePath(const std::optional
                                                              FinishedBlock finishedBlock)
 {
     QBOpenPanelOptions panel;
-    panel.title = tr("Import from JSON");
+    panel.title = tr("Import from %1").arg(formatName(Format::JSON));
     panel.nameFilters = {tr("JSON (*.json)"), tr("Plain text (*.txt *.json)"), tr("All files (*)")};
     QPointer<QBCSVImportHelper> self(this);
     chooseFile(panel, finishedBlock, [self, defaultTablePath, finishedBlock](const QString& path) {
@@ -1436,7 +1481,7 @@ void QBCSVImportHelper::showJSONImportDialogDefaultTablePath(const std::optional
         self->m_treatNullTextsAsNulls = false;
         self->beginReading(path, tr("Reading JSON"), false);
         self->readThenImport(
-            QStringLiteral("JSON"),
+            formatName(Format::JSON),
             [path](const ProgressBlock& progress, QBError* error, bool* showAlert) {
                 const auto started = std::chrono::steady_clock::now();
                 std::optional<QBImportSourceData> data = readJSONFirstPass(path, progress, error);
@@ -1455,7 +1500,7 @@ void QBCSVImportHelper::showXMLImportDialogDefaultTablePath(const std::optional<
                                                             FinishedBlock finishedBlock)
 {
     QBOpenPanelOptions panel;
-    panel.title = tr("Import from XML");
+    panel.title = tr("Import from %1").arg(formatName(Format::XML));
     panel.nameFilters = {tr("XML (*.xml)"), tr("Plain text (*.txt *.xml)"), tr("All files (*)")};
     QPointer<QBCSVImportHelper> self(this);
     chooseFile(panel, finishedBlock, [self, defaultTablePath, finishedBlock](const QString& path) {
@@ -1463,7 +1508,7 @@ void QBCSVImportHelper::showXMLImportDialogDefaultTablePath(const std::optional<
         self->m_treatNullTextsAsNulls = false;
         self->beginReading(path, tr("Reading XML"), false);
         self->readThenImport(
-            QStringLiteral("XML"),
+            formatName(Format::XML),
             [path](const ProgressBlock& progress, QBError* error, bool* showAlert) {
                 const auto started = std::chrono::steady_clock::now();
                 std::optional<QBImportSourceData> data = readXMLFirstPass(path, progress, error);
@@ -1500,7 +1545,7 @@ void QBCSVImportHelper::importData(const QList<QVariantList>& rows, const QStrin
         m_progressWindowController->setLabelString(tr("Processing NULLs"));
     QPointer<QBCSVImportHelper> self(this);
     QPointer<QBProgressWindowController> sheet = m_progressWindowController;
-    const bool mapColumnsToIndex = sourceTitle != QLatin1String("CSV") || !m_firstRowContainsColumnNames;
+    const bool mapColumnsToIndex = sourceTitle != formatName(Format::CSV) || !m_firstRowContainsColumnNames;
     QList<QVariantList> pending = rows;
     const bool treatNullTextsAsNulls = m_treatNullTextsAsNulls;
     QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([self, sheet, pending, sourceTitle,

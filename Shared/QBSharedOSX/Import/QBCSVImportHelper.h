@@ -57,6 +57,21 @@ public:
     QBCSVImportHelper(std::shared_ptr<MorrowDBC> dbc, QWidget* parentWindow);
     ~QBCSVImportHelper() override;
 
+    // The formats a data file is imported from, declared here once: each
+    // menu that starts an import lists the formats it offers in this order,
+    // titled by their names, and runs showImportDialog with the chosen one.
+    enum class Format { CSV, JSON, XML };
+    // The menus that start an import. The server tree's Import submenu
+    // offers CSV and JSON (its "From SQL..." runs a script, no import of
+    // rows); the SQLite window's Database menu JSON and XML (its tree panel
+    // offers CSV); the SQLite tree panel's Table menu every format.
+    enum class Menu { ServerTree, SQLiteDatabaseMenu, SQLiteTablePanel };
+    static const QList<Format>& formats(Menu menu);
+    // The name the menus' titles and the open panel's title give it ("CSV").
+    static QString formatName(Format format);
+    // The import dialog of the format; the show…ImportDialog of its name.
+    void showImportDialog(Format format, const std::optional<QStringList>& defaultTablePath, FinishedBlock finishedBlock);
+
     void showCSVImportDialogDefaultTablePath(const std::optional<QStringList>& defaultTablePath, FinishedBlock finishedBlock);
     void showJSONImportDialogDefaultTablePath(const std::optional<QStringList>& defaultTablePath, FinishedBlock finishedBlock);
     void showXMLImportDialogDefaultTablePath(const std::optional<QStringList>& defaultTablePath, FinishedBlock finishedBlock);

@@ -6,6 +6,7 @@
 #include <QBSharedOSX/Export/MorrowTableExport.h>
 #include <QBSharedOSX/Export/QBExportCSVViewController.h>
 #include <QBSharedOSX/Grid/Editing/QBEditRowWindowController.h>
+#include <QBSharedOSX/Import/QBCSVImportHelper.h>
 #include <QBSharedOSX/Sheets/MorrowCreateDatabaseWindowController.h>
 #include <QBSharedOSX/Sheets/MorrowPreviewQueryModel.h>
 #include <QBSharedOSX/Sheets/QBProgressWindowController.h>
@@ -60,16 +61,16 @@ class QBSHARED_EXPORT QBDatabaseTreeContextHelper : public QObject {
     Q_OBJECT
 
 public:
-    // The import dialog of a file's rows (CSV or JSON) into a table; given by
-    // the import windows at start-up. It calls finished once: success, the
-    // insert script it wrote instead of importing (or empty), the data file
-    // the user chose (or empty), and the error.
-    enum class ImportKind { CSV, JSON };
+    // The import dialog of a file's rows (of a format the tree's Import
+    // submenu offers) into a table; given by the import windows at start-up.
+    // It calls finished once: success, the insert script it wrote instead of
+    // importing (or empty), the data file the user chose (or empty), and the
+    // error.
     using ImportFinishedBlock =
         std::function<void(bool success, const QUrl& scriptURL, const QUrl& importedURL, const QBError& error)>;
-    using ImportDialogRunner = std::function<void(const std::shared_ptr<MorrowDBC>& dbc, QWidget* parentWindow, ImportKind kind,
-                                                  const std::optional<QStringList>& defaultTablePath,
-                                                  ImportFinishedBlock finished)>;
+    using ImportDialogRunner =
+        std::function<void(const std::shared_ptr<MorrowDBC>& dbc, QWidget* parentWindow, QBCSVImportHelper::Format format,
+                           const std::optional<QStringList>& defaultTablePath, ImportFinishedBlock finished)>;
     static void setImportDialogRunner(ImportDialogRunner runner);
     static ImportDialogRunner importDialogRunner();
     // The sheet that edits an object's default query; given by the query tab at start-up.
@@ -139,6 +140,8 @@ public:
     static MenuHandler exportHandler(MorrowTableExport::Format format);
     void importFromCSV(const QVariant& sender);
     void importFromJSON(const QVariant& sender);
+    // The handler of the Import submenu's item of that format, taking the entry.
+    static MenuHandler importHandler(QBCSVImportHelper::Format format);
     void importFromSQL(const QVariant& sender);
     // The steps after the panels, for a chosen file.
     using CSVOptions = MorrowTableExport::CSVOptions;
@@ -255,7 +258,7 @@ protected:
     void endWorkProgress();
 
 private:
-    void runImportDialog(const QBDatabaseTreeEntryPointer& entry, ImportKind kind);
+    void runImportDialog(const QBDatabaseTreeEntryPointer& entry, QBCSVImportHelper::Format format);
     // The alert or the notice a table export ended with.
     void showTableExportOutcome(const MorrowTableExport::Outcome& outcome);
     void finishDuplicateDatabase(const QString& newName, const QBError& error, const QString& message,

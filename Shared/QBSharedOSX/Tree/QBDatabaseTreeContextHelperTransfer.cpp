@@ -191,15 +191,29 @@ void QBDatabaseTreeContextHelper::showTableExportOutcome(const MorrowTableExport
     }
 }
 
+QBDatabaseTreeContextHelper::MenuHandler QBDatabaseTreeContextHelper::importHandler(QBCSVImportHelper::Format format)
+{
+    switch (format) {
+    case QBCSVImportHelper::Format::CSV:
+        return &QBDatabaseTreeContextHelper::importFromCSV;
+    case QBCSVImportHelper::Format::JSON:
+        return &QBDatabaseTreeContextHelper::importFromJSON;
+    case QBCSVImportHelper::Format::XML:
+        break;
+    }
+    // The tree offers no other format (QBCSVImportHelper::formats).
+    return nullptr;
+}
+
 void QBDatabaseTreeContextHelper::importFromCSV(const QVariant&)
 {
     const QBDatabaseTreeEntryPointer entry = selectedEntry();
     if (!entry || !entry->dbc())
         return;
-    runImportDialog(entry, ImportKind::CSV);
+    runImportDialog(entry, QBCSVImportHelper::Format::CSV);
 }
 
-void QBDatabaseTreeContextHelper::runImportDialog(const QBDatabaseTreeEntryPointer& entry, ImportKind kind)
+void QBDatabaseTreeContextHelper::runImportDialog(const QBDatabaseTreeEntryPointer& entry, QBCSVImportHelper::Format format)
 {
     const ImportDialogRunner runner = importDialogRunner();
     if (!runner) {
@@ -211,7 +225,7 @@ void QBDatabaseTreeContextHelper::runImportDialog(const QBDatabaseTreeEntryPoint
     if (auto* table = dynamic_cast<MorrowDatabaseTreeEntryTable*>(entry.get()))
         tablePath = table->tablePath();
     QPointer<QBDatabaseTreeContextHelper> weakSelf(this);
-    runner(entry->dbc(), targetWindow(), kind, tablePath,
+    runner(entry->dbc(), targetWindow(), format, tablePath,
            [weakSelf](bool success, const QUrl& scriptURL, const QUrl& importedURL, const QBError&) {
                if (!success || !scriptURL.isValid() || scriptURL.isEmpty() || !weakSelf)
                    return;
@@ -229,7 +243,7 @@ void QBDatabaseTreeContextHelper::importFromJSON(const QVariant&)
     const QBDatabaseTreeEntryPointer entry = selectedEntry();
     if (!entry || !entry->dbc())
         return;
-    runImportDialog(entry, ImportKind::JSON);
+    runImportDialog(entry, QBCSVImportHelper::Format::JSON);
 }
 
 void QBDatabaseTreeContextHelper::importFromSQL(const QVariant&)

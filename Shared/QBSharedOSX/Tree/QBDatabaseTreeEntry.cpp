@@ -4,6 +4,7 @@
 #include "QBDatabaseTreeContextHelper.h"
 #include "QBDatabaseTreeSearchScope.h"
 #include "QBDatabaseTreeEntryErrorDetails.h"
+#include <QBSharedOSX/Import/QBCSVImportHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 
 #include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
@@ -711,8 +712,9 @@ QMenu* QBDatabaseTreeEntry::importMenuItem(QWidget* parent)
 {
     auto* submenu = new QMenu(QObject::tr("Import"), parent);
     const QVariant self = QVariant::fromValue(shared_from_this());
-    submenu->addAction(makeMenuItem(QStringLiteral("From CSV..."), &QBDatabaseTreeContextHelper::importFromCSV, self, submenu));
-    submenu->addAction(makeMenuItem(QStringLiteral("From JSON..."), &QBDatabaseTreeContextHelper::importFromJSON, self, submenu));
+    for (const QBCSVImportHelper::Format format : QBCSVImportHelper::formats(QBCSVImportHelper::Menu::ServerTree))
+        submenu->addAction(makeMenuItem(QStringLiteral("From %1...").arg(QBCSVImportHelper::formatName(format)),
+                                        QBDatabaseTreeContextHelper::importHandler(format), self, submenu));
     submenu->addAction(makeMenuItem(QStringLiteral("From SQL..."), &QBDatabaseTreeContextHelper::importFromSQL, self, submenu));
     return submenu;
 }

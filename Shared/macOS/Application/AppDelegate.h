@@ -125,8 +125,8 @@ public:
         QAction* reloadDatabaseMenuItem = nullptr;
         QAction* compareDatabaseMenuItem = nullptr;
         QAction* loadExtensionMenuItem = nullptr;
-        QAction* importJSONMenuItem = nullptr;
-        QAction* importXMLMenuItem = nullptr;
+        // One for each format QBCSVImportHelper's Database menu offers, in its order.
+        QList<QAction*> importMenuItems;
         QList<QAction*> exportDatabaseMenuItems;
     };
 

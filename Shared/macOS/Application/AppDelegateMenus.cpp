@@ -205,8 +205,11 @@ void AppDelegate::buildMenuItems()
     items.reloadDatabaseMenuItem = addRoutedAction(tr("Reload Database"), MORROW_ROUTED(Document, onReloadDatabase));
     items.compareDatabaseMenuItem = addRoutedAction(tr("Compare with Database…"), MORROW_ROUTED(SQLiteDocumentWindowController, onCompareDatabase));
     items.loadExtensionMenuItem = addRoutedAction(tr("Load Extension…"), MORROW_ROUTED(SQLiteDocumentWindowController, onLoadExtension));
-    items.importJSONMenuItem = addRoutedAction(tr("Import JSON…"), MORROW_ROUTED(SQLiteDocumentWindowController, onImportJSON));
-    items.importXMLMenuItem = addRoutedAction(tr("Import XML…"), MORROW_ROUTED(SQLiteDocumentWindowController, onImportXML));
+    for (const QBCSVImportHelper::Format format : QBCSVImportHelper::formats(QBCSVImportHelper::Menu::SQLiteDatabaseMenu)) {
+        const SQLiteDocumentWindowController::ImportCommand command = SQLiteDocumentWindowController::importCommand(format);
+        items.importMenuItems.append(
+            addRoutedAction(tr("Import %1…").arg(QBCSVImportHelper::formatName(format)), command.handler, command.name));
+    }
     items.exportDatabaseMenuItems = {
         addRoutedAction(tr("Export as MySQL…"), MORROW_ROUTED(SQLiteDocumentWindowController, onExportMySQL)),
         addRoutedAction(tr("Export Tables as CSV…"), MORROW_ROUTED(SQLiteDocumentWindowController, onExportTablesAsCSV)),
@@ -345,8 +348,9 @@ void AppDelegate::populateMenuBar(QMenuBar* menuBar)
     addMenu(tr("&Results"), {items.findColumnMenuItem, items.filterResultsMenuItem, items.doCopyResultsAsCSVWithHeadersMenuItem,
                              nullptr, items.exportResultsAsCSVMenuItem, items.exportResultsAsJSONMenuItem,
                              items.exportResultsAsXMLMenuItem});
-    QList<QAction*> database{items.reloadDatabaseMenuItem, items.compareDatabaseMenuItem, items.loadExtensionMenuItem, nullptr,
-                             items.importJSONMenuItem, items.importXMLMenuItem, nullptr};
+    QList<QAction*> database{items.reloadDatabaseMenuItem, items.compareDatabaseMenuItem, items.loadExtensionMenuItem, nullptr};
+    database.append(items.importMenuItems);
+    database.append(nullptr);
     database.append(items.exportDatabaseMenuItems);
     addMenu(tr("&Database"), database);
     addMenu(tr("&View"), {items.hideShowSidebarMenuItem, items.hideShowResultsMenuItem, items.toggleResultsMessagesMenuItem,

@@ -231,7 +231,7 @@ void AppDelegate::trackAnalyticsEvent(const QString& event, const QVariantMap& p
 void AppDelegate::installTreeActionWindows()
 {
     using Helper = QBDatabaseTreeContextHelper;
-    Helper::setImportDialogRunner([](const std::shared_ptr<MorrowDBC>& dbc, QWidget* window, Helper::ImportKind kind,
+    Helper::setImportDialogRunner([](const std::shared_ptr<MorrowDBC>& dbc, QWidget* window, QBCSVImportHelper::Format format,
                                      const std::optional<QStringList>& tablePath, Helper::ImportFinishedBlock finished) {
         // Lives until its finished block has run; that block may come from a worker.
         auto* importer = new QBCSVImportHelper(dbc, window);
@@ -246,10 +246,7 @@ void AppDelegate::installTreeActionWindows()
                              imported.isEmpty() ? QUrl() : QUrl::fromLocalFile(imported), error);
             });
         };
-        if (kind == Helper::ImportKind::JSON)
-            importer->showJSONImportDialogDefaultTablePath(tablePath, done);
-        else
-            importer->showCSVImportDialogDefaultTablePath(tablePath, done);
+        importer->showImportDialog(format, tablePath, done);
     });
     Helper::setSetDefaultQueryWindowFactory([](const QStringList& objectPath, const std::shared_ptr<MorrowDBC>& dbc) {
         return new QBSetDefaultQueryWindowController(objectPath, dbc);

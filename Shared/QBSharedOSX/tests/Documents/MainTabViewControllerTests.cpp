@@ -199,6 +199,32 @@ TEST(MainTabViewController, AnEditedTabAsksBeforeItClosesAndStaysOnCancel)
     tabs.closeTab(); // no tab: only logged
 }
 
+// A tab's strip is found among the strips alive, and closes the tab it
+// shows without asking, even when edited.
+TEST(MainTabViewController, TheStripShowingATabIsFoundAndClosesItWithoutAsking)
+{
+    RecordingDialogProvider dialogs;
+    MainTabViewController first;
+    auto second = std::make_unique<MainTabViewController>();
+    addTabs(first, {QStringLiteral("a")});
+    QList<TestTabDocument*> documents = addTabs(*second, {QStringLiteral("b"), QStringLiteral("c")});
+    TabViewController* b = second->allTabViewControllers().at(0);
+    EXPECT_EQ(MainTabViewController::showing(first.allTabViewControllers().at(0)), &first);
+    EXPECT_EQ(MainTabViewController::showing(b), second.get());
+    EXPECT_EQ(MainTabViewController::showing(nullptr), nullptr);
+
+    documents[0]->updateChangeCount(TabDocument::ChangeType::Done);
+    first.closeTabWithoutAsking(b);
+    EXPECT_EQ(second->numberOfTabs(), 2);
+    second->closeTabWithoutAsking(b);
+    EXPECT_EQ(titles(*second), QStringList{QStringLiteral("c")});
+    EXPECT_TRUE(dialogs.alerts.isEmpty());
+
+    // The strip gone, the search over those alive never reaches it.
+    second.reset();
+    EXPECT_EQ(MainTabViewController::showing(first.allTabViewControllers().at(0)), &first);
+}
+
 TEST(MainTabViewController, ARunningTabShowsAProgressIndicatorAndAFailedOneAWarning)
 {
     MainTabViewController tabs;

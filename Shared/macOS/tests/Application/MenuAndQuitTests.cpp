@@ -503,11 +503,23 @@ TEST(Menus, TheSQLiteDocumentWindowCarriesTheMenuAndItsShortcutsWorkThere)
     Q_EMIT queryMenu->aboutToShow();
     EXPECT_FALSE(items.executeQueryMenuItem->isEnabled());
     Q_EMIT queryMenu->aboutToHide();
-    for (QAction* item : {items.reloadDatabaseMenuItem, items.loadExtensionMenuItem, items.importJSONMenuItem,
-                          items.schemaTabMenuItem, items.structureTabMenuItem})
+    QList<QAction*> documentItems{items.reloadDatabaseMenuItem, items.loadExtensionMenuItem, items.schemaTabMenuItem,
+                                  items.structureTabMenuItem};
+    documentItems.append(items.importMenuItems);
+    for (QAction* item : documentItems)
         EXPECT_TRUE(shell.delegate().validateMenuItem(item)) << qPrintable(item->text());
     items.loadExtensionMenuItem->trigger();
     EXPECT_EQ(panels.titles, QStringList{QStringLiteral("Load Extension")});
+    // The Database menu's imports are the declared formats of that menu,
+    // each opening its format's panel.
+    QStringList importTitles;
+    for (QAction* item : items.importMenuItems) {
+        importTitles.append(item->text());
+        item->trigger();
+    }
+    EXPECT_EQ(importTitles, (QStringList{QStringLiteral("Import JSON…"), QStringLiteral("Import XML…")}));
+    EXPECT_EQ(panels.titles, (QStringList{QStringLiteral("Load Extension"), QStringLiteral("Import from JSON"),
+                                          QStringLiteral("Import from XML")}));
     // The tab items switch the tabs and mark the one in front.
     items.dataTabMenuItem->trigger();
     EXPECT_EQ(window->selectedTab(), 2);

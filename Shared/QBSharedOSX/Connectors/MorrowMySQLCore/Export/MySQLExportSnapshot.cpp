@@ -1,5 +1,6 @@
 #include "Export/MySQLExportSnapshot.h"
 
+#include "Designer/MySQLColumnTypes.h"
 #include "Export/MySQLExportSchemaCreationLogic.h"
 
 #include "Scripts/MySQLScriptSupport.h"
@@ -162,13 +163,11 @@ int MySQLExportSnapshot::sessionsForRows(qint64 rows)
 std::optional<MySQLExportSnapshot::SplitKey> MySQLExportSnapshot::splitKey(const std::shared_ptr<MorrowDBC>& dbc, const QStringList& table,
                                                                            MorrowDatabaseClient* client, QBError* error)
 {
-    static const QStringList integerTypes{QStringLiteral("tinyint"), QStringLiteral("smallint"), QStringLiteral("mediumint"),
-                                          QStringLiteral("int"), QStringLiteral("bigint")};
     SplitKey key;
     bool splits = true;
     const auto readRow = [&](DatabaseResultSet& rows) {
         if (key.columns.isEmpty())
-            splits = integerTypes.contains(rows.stringForColumnIndex(2).value_or(QString()).toLower());
+            splits = MySQLColumnTypes::has(rows.stringForColumnIndex(2).value_or(QString()), MySQLColumnTypes::Integer);
         key.columns.append(rows.stringForColumnIndex(0).value_or(QString()));
         key.rows = rows.stringForColumnIndex(1).value_or(QString()).toLongLong();
         splits = splits && rows.stringForColumnIndex(3) == QStringLiteral("1") && rows.stringForColumnIndex(4) == QStringLiteral("1");

@@ -2,6 +2,7 @@
 
 #include "Client/MySQLClient.h"
 #include "Client/MySQLLocalDataLoad.h"
+#include "Designer/MySQLColumnTypes.h"
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -28,25 +29,6 @@ namespace {
 // Rows one LOAD DATA takes: a multiple of the INSERTs' batch, so rows it
 // gives back to INSERTs go in the statements the INSERTs alone would send.
 constexpr qsizetype rowsPerLocalLoad = 20'000;
-
-// The column types whose values LOAD DATA converts from text as an INSERT
-// converts the literal the import writes for them (the base word of the
-// catalogue's type, "int(10) unsigned" being int).
-bool loadsAsInserted(const QString& type)
-{
-    static const QStringList words{
-        QStringLiteral("tinyint"),  QStringLiteral("smallint"),   QStringLiteral("mediumint"), QStringLiteral("int"),
-        QStringLiteral("integer"),  QStringLiteral("bigint"),     QStringLiteral("decimal"),   QStringLiteral("numeric"),
-        QStringLiteral("dec"),      QStringLiteral("float"),      QStringLiteral("double"),    QStringLiteral("real"),
-        QStringLiteral("char"),     QStringLiteral("varchar"),    QStringLiteral("tinytext"),  QStringLiteral("text"),
-        QStringLiteral("mediumtext"), QStringLiteral("longtext"), QStringLiteral("date"),      QStringLiteral("datetime"),
-        QStringLiteral("timestamp"), QStringLiteral("time"),      QStringLiteral("year")};
-    const QString lowered = type.trimmed().toLower();
-    qsizetype end = 0;
-    while (end < lowered.size() && lowered.at(end).isLetter())
-        ++end;
-    return words.contains(lowered.left(end));
-}
 
 } // namespace
 
@@ -107,7 +89,8 @@ bool MySQLBulkInsertHelper::bulkInsert(const BatchSource& nextBatch, const Progr
                        && !mysql->sessionHasNoBackslashEscapes() && !engine->name.isEmpty() && !engine->hasTriggers
                        && !mappings.isEmpty()
                        && std::all_of(mappings.cbegin(), mappings.cend(), [](const QBImportColumnMappingPtr& mapping) {
-                              return loadsAsInserted(mapping->mappedColumnType().value_or(mapping->inferredType()));
+                              return MySQLColumnTypes::typeHas(mapping->mappedColumnType().value_or(mapping->inferredType()),
+                                                               MySQLColumnTypes::LoadsAsInserted);
                           });
     return runInTransaction(
         QStringLiteral("START TRANSACTION;"), QStringLiteral("COMMIT;"), QStringLiteral("ROLLBACK;"), escapedTable,

@@ -69,8 +69,9 @@ QStringList mySQLSortedIgnoringCase(QStringList names)
 }
 
 // A column type the import may hand over: one of the server's type names
-// (the mapping proposes "integer" too), at most two numbers in parentheses,
-// then unsigned or zerofill. Anything else could change the statement.
+// the type table knows (the mapping proposes "integer" too), at most two
+// numbers in parentheses, then unsigned or zerofill. Anything else could
+// change the statement.
 bool mySQLIsListedType(const QString& type)
 {
     static const QRegularExpression pattern(
@@ -80,8 +81,7 @@ bool mySQLIsListedType(const QString& type)
     if (!match.hasMatch())
         return false;
     const QString base = match.captured(1);
-    return base.compare(QLatin1String("integer"), Qt::CaseInsensitive) == 0
-        || MySQLColumnTypes::isKnown(base);
+    return MySQLColumnTypes::isKnown(base);
 }
 
 } // namespace

@@ -598,14 +598,32 @@ void SQLiteDocumentWindowController::onLoadExtension(const QVariant&)
     });
 }
 
+void SQLiteDocumentWindowController::onImportCSV(const QVariant&)
+{
+    runImport(QBCSVImportHelper::Format::CSV);
+}
+
 void SQLiteDocumentWindowController::onImportJSON(const QVariant&)
 {
-    runImport(ImportFormat::JSON);
+    runImport(QBCSVImportHelper::Format::JSON);
 }
 
 void SQLiteDocumentWindowController::onImportXML(const QVariant&)
 {
-    runImport(ImportFormat::XML);
+    runImport(QBCSVImportHelper::Format::XML);
+}
+
+SQLiteDocumentWindowController::ImportCommand SQLiteDocumentWindowController::importCommand(QBCSVImportHelper::Format format)
+{
+    switch (format) {
+    case QBCSVImportHelper::Format::CSV:
+        return {&SQLiteDocumentWindowController::onImportCSV, "onImportCSV"};
+    case QBCSVImportHelper::Format::JSON:
+        return {&SQLiteDocumentWindowController::onImportJSON, "onImportJSON"};
+    case QBCSVImportHelper::Format::XML:
+        return {&SQLiteDocumentWindowController::onImportXML, "onImportXML"};
+    }
+    return {&SQLiteDocumentWindowController::onImportCSV, "onImportCSV"};
 }
 
 void SQLiteDocumentWindowController::runExport(const QByteArray& action)
@@ -712,7 +730,7 @@ void SQLiteDocumentWindowController::openPathComponent(const QUrl& url)
 
 // ---- Imports ----
 
-void SQLiteDocumentWindowController::runImport(ImportFormat format)
+void SQLiteDocumentWindowController::runImport(QBCSVImportHelper::Format format)
 {
     if (!m_document || !m_document->dbc())
         return;
@@ -730,17 +748,7 @@ void SQLiteDocumentWindowController::runImport(ImportFormat format)
             },
             Qt::QueuedConnection);
     };
-    switch (format) {
-    case ImportFormat::CSV:
-        m_importHelper->showCSVImportDialogDefaultTablePath(tablePath, finished);
-        break;
-    case ImportFormat::JSON:
-        m_importHelper->showJSONImportDialogDefaultTablePath(tablePath, finished);
-        break;
-    case ImportFormat::XML:
-        m_importHelper->showXMLImportDialogDefaultTablePath(tablePath, finished);
-        break;
-    }
+    m_importHelper->showImportDialog(format, tablePath, finished);
 }
 
 void SQLiteDocumentWindowController::finishImportWithSuccess(bool success, const QString& generatedFilePath, const QBError&)
@@ -845,7 +853,7 @@ void SQLiteDocumentWindowController::showSelectedItem(const MorrowSQLiteDatabase
 
 void SQLiteDocumentWindowController::databaseTreeViewImportCSV(SQLiteDatabaseTreeViewController*)
 {
-    runImport(ImportFormat::CSV);
+    onImportCSV(QVariant());
 }
 
 void SQLiteDocumentWindowController::databaseTreeViewImportXML(SQLiteDatabaseTreeViewController*)

@@ -7,6 +7,7 @@
 #include <MorrowSQLiteMacOS/Outline/DatabaseTreeViewDelegate.h>
 #include <MorrowSQLiteMacOS/Tabs/SQLiteTabViewController.h>
 #include <MorrowSQLiteMacOS/Tabs/SQLiteTabViewDelegate.h>
+#include <QBSharedOSX/Import/QBCSVImportHelper.h>
 
 #include <QMainWindow>
 #include <QPointer>
@@ -108,8 +109,16 @@ public:
     Q_INVOKABLE void onReloadDatabase(const QVariant& sender);
     Q_INVOKABLE void onCompareDatabase(const QVariant& sender);
     Q_INVOKABLE void onLoadExtension(const QVariant& sender);
+    Q_INVOKABLE void onImportCSV(const QVariant& sender);
     Q_INVOKABLE void onImportJSON(const QVariant& sender);
     Q_INVOKABLE void onImportXML(const QVariant& sender);
+    // The import command of a format that the Database menu's item of it
+    // sends along the route: the handler and its name.
+    struct ImportCommand {
+        void (SQLiteDocumentWindowController::*handler)(const QVariant& sender);
+        const char* name;
+    };
+    static ImportCommand importCommand(QBCSVImportHelper::Format format);
     Q_INVOKABLE void onExportMySQL(const QVariant& sender);
     // Names of their own: a focused grid answers onExportCSV and its kin
     // with its own rows.
@@ -180,8 +189,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    enum class ImportFormat { CSV, JSON, XML };
-    void runImport(ImportFormat format);
+    void runImport(QBCSVImportHelper::Format format);
     void runExport(const QByteArray& action);
     void onWindowWillClose();
     // The document went away under the window: its views go at once, since

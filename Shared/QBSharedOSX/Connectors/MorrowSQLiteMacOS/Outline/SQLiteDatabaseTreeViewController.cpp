@@ -179,25 +179,25 @@ void SQLiteDatabaseTreeViewController::loadView()
     m_updateMenu = makeMenu(QStringLiteral("Update"), {{tr("Download"), &SQLiteDatabaseTreeViewController::appUpdateDownload},
                                                       {tr("Release notes"), &SQLiteDatabaseTreeViewController::appUpdateViewChangeLog},
                                                       {tr("Hide"), &SQLiteDatabaseTreeViewController::appUpdateHide}});
-    m_tableMenu = makeMenu(QStringLiteral("Table"),
-                           {{tr("New Table..."), &SQLiteDatabaseTreeViewController::onNewTable},
-                            {tr("New Virtual Table from CSV..."), &SQLiteDatabaseTreeViewController::onNewVirtualCSVTable},
-                            {QString(), nullptr},
-                            {tr("Alter Table..."), &SQLiteDatabaseTreeViewController::onAlterMenu},
-                            {tr("Rename..."), &SQLiteDatabaseTreeViewController::onRenameTable},
-                            {tr("Duplicate Table"), &SQLiteDatabaseTreeViewController::onDuplicateTable},
-                            {tr("Empty Table..."), &SQLiteDatabaseTreeViewController::onTruncateTable},
-                            {tr("Drop Table..."), &SQLiteDatabaseTreeViewController::onDeleteTable},
-                            {QString(), nullptr},
-                            {tr("Import CSV..."), &SQLiteDatabaseTreeViewController::onImportCSV},
-                            {tr("Import JSON..."), &SQLiteDatabaseTreeViewController::onImportJSON},
-                            {tr("Import XML..."), &SQLiteDatabaseTreeViewController::onImportXML},
-                            {tr("Export CSV..."), &SQLiteDatabaseTreeViewController::onExportCSV},
-                            {tr("Export JSON..."), &SQLiteDatabaseTreeViewController::onExportJSON},
-                            {tr("Export XML..."), &SQLiteDatabaseTreeViewController::onExportXML},
-                            {QString(), nullptr},
-                            {tr("Refresh Schema"), &SQLiteDatabaseTreeViewController::onRefreshSchema},
-                            {tr("Vacuum"), &SQLiteDatabaseTreeViewController::onVacuum}});
+    QList<std::pair<QString, void (SQLiteDatabaseTreeViewController::*)()>> tableItems{
+        {tr("New Table..."), &SQLiteDatabaseTreeViewController::onNewTable},
+        {tr("New Virtual Table from CSV..."), &SQLiteDatabaseTreeViewController::onNewVirtualCSVTable},
+        {QString(), nullptr},
+        {tr("Alter Table..."), &SQLiteDatabaseTreeViewController::onAlterMenu},
+        {tr("Rename..."), &SQLiteDatabaseTreeViewController::onRenameTable},
+        {tr("Duplicate Table"), &SQLiteDatabaseTreeViewController::onDuplicateTable},
+        {tr("Empty Table..."), &SQLiteDatabaseTreeViewController::onTruncateTable},
+        {tr("Drop Table..."), &SQLiteDatabaseTreeViewController::onDeleteTable},
+        {QString(), nullptr}};
+    for (const QBCSVImportHelper::Format format : QBCSVImportHelper::formats(QBCSVImportHelper::Menu::SQLiteTablePanel))
+        tableItems.append({importTitle(format), importHandler(format)});
+    tableItems.append({{tr("Export CSV..."), &SQLiteDatabaseTreeViewController::onExportCSV},
+                       {tr("Export JSON..."), &SQLiteDatabaseTreeViewController::onExportJSON},
+                       {tr("Export XML..."), &SQLiteDatabaseTreeViewController::onExportXML},
+                       {QString(), nullptr},
+                       {tr("Refresh Schema"), &SQLiteDatabaseTreeViewController::onRefreshSchema},
+                       {tr("Vacuum"), &SQLiteDatabaseTreeViewController::onVacuum}});
+    m_tableMenu = makeMenu(QStringLiteral("Table"), tableItems);
     m_columnMenu = makeMenu(QStringLiteral("Column"), {{tr("Rename Column..."), &SQLiteDatabaseTreeViewController::onRenameTable},
                                                       {tr("Drop Column..."), &SQLiteDatabaseTreeViewController::onDeleteTable},
                                                       {QString(), nullptr},
@@ -640,6 +640,24 @@ void SQLiteDatabaseTreeViewController::onVacuum()
     });
 }
 
+QString SQLiteDatabaseTreeViewController::importTitle(QBCSVImportHelper::Format format)
+{
+    return tr("Import %1...").arg(QBCSVImportHelper::formatName(format));
+}
+
+void (SQLiteDatabaseTreeViewController::*SQLiteDatabaseTreeViewController::importHandler(QBCSVImportHelper::Format format))()
+{
+    switch (format) {
+    case QBCSVImportHelper::Format::CSV:
+        return &SQLiteDatabaseTreeViewController::onImportCSV;
+    case QBCSVImportHelper::Format::JSON:
+        return &SQLiteDatabaseTreeViewController::onImportJSON;
+    case QBCSVImportHelper::Format::XML:
+        return &SQLiteDatabaseTreeViewController::onImportXML;
+    }
+    return &SQLiteDatabaseTreeViewController::onImportCSV;
+}
+
 void SQLiteDatabaseTreeViewController::onImportCSV()
 {
     if (m_delegate)
@@ -781,9 +799,13 @@ void SQLiteDatabaseTreeViewController::displayContextMenuForOutlineView(int row)
 
 bool SQLiteDatabaseTreeViewController::validateMenuItem(QAction* item)
 {
-    static const QStringList needsTable{tr("Drop Table..."), tr("Drop Column..."), tr("Empty Table..."), tr("Rename..."),
-                                        tr("Rename Column..."), tr("Duplicate Table"), tr("Alter Table..."),
-                                        tr("Import JSON..."), tr("Import CSV..."), tr("Import XML...")};
+    static const QStringList needsTable = [] {
+        QStringList titles{tr("Drop Table..."), tr("Drop Column..."), tr("Empty Table..."), tr("Rename..."),
+                           tr("Rename Column..."), tr("Duplicate Table"), tr("Alter Table...")};
+        for (const QBCSVImportHelper::Format format : QBCSVImportHelper::formats(QBCSVImportHelper::Menu::SQLiteTablePanel))
+            titles.append(importTitle(format));
+        return titles;
+    }();
     if (!needsTable.contains(item->text()))
         return true;
     const auto entry = currentlySelectedItem();

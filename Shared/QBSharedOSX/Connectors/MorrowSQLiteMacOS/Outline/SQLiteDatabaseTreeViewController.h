@@ -2,6 +2,7 @@
 
 #include "MorrowSQLiteMacOSExport.h"
 #include <MorrowSQLiteMacOS/Outline/MorrowSQLiteDatabaseTreeEntry.h>
+#include <QBSharedOSX/Import/QBCSVImportHelper.h>
 #include <QBSharedOSX/Tree/QBOutlineView.h>
 #include <QBSharedOSX/Windows/QBViewController.h>
 
@@ -76,6 +77,10 @@ public:
     void onImportCSV();
     void onImportXML();
     void onImportJSON();
+    // The Table menu's import item of a format: its title ("Import CSV...")
+    // and its command.
+    static QString importTitle(QBCSVImportHelper::Format format);
+    static void (SQLiteDatabaseTreeViewController::*importHandler(QBCSVImportHelper::Format format))();
     void onExportCSV();
     void onExportXML();
     void onExportJSON();

@@ -101,18 +101,19 @@ void SQLiteTableDetailsTabViewController::loadView()
 {
     m_tableDesignerViewController = new SQLiteTableColumnDesignerViewController(this);
     m_tableIndexDesignerViewController = new SQLiteIndexDesignerViewController(this);
-    m_tabDesigners[0].fill(m_tableIndexDesignerViewController);
-    m_tabDesigners[1].setFactory([this] {
+    m_foreignKeysDesigner.setFactory([this] {
         auto* designer = new SQLiteForeignKeysViewController(this);
         designer->setTable(m_table);
         designer->setDocument(m_document);
-        return madeForTab(1, designer);
+        madeForTab(1, designer);
+        return designer;
     });
-    m_tabDesigners[2].setFactory([this] {
+    m_triggersDesigner.setFactory([this] {
         auto* designer = new SQLiteTriggersViewController(this);
         designer->setTable(m_table);
         designer->setDocument(m_document);
-        return madeForTab(2, designer);
+        madeForTab(2, designer);
+        return designer;
     });
 
     m_mainSplitView = new QSplitter(Qt::Vertical, this);
@@ -177,27 +178,41 @@ void SQLiteTableDetailsTabViewController::loadView()
 QWidget* SQLiteTableDetailsTabViewController::designerForTab(int index)
 {
     loadViewIfNeeded();
-    if (index < 0 || index >= kTabCount)
-        return nullptr;
-    return tabDesigner(index).get();
+    return tabDesigner(index, true).view;
+}
+
+SQLiteTableDetailsTabViewController::TabDesigner SQLiteTableDetailsTabViewController::tabDesigner(int index, bool build)
+{
+    const auto of = [](auto* designer) { return TabDesigner{designer, designer}; };
+    switch (index) {
+    case 0:
+        return of(m_tableIndexDesignerViewController);
+    case 1:
+        return of(build ? m_foreignKeysDesigner.get() : m_foreignKeysDesigner.ifBuilt());
+    case 2:
+        return of(build ? m_triggersDesigner.get() : m_triggersDesigner.ifBuilt());
+    default:
+        return {};
+    }
 }
 
 SQLiteForeignKeysViewController* SQLiteTableDetailsTabViewController::tableForeignKeyViewController()
 {
-    return qobject_cast<SQLiteForeignKeysViewController*>(designerForTab(1));
+    loadViewIfNeeded();
+    return m_foreignKeysDesigner.get();
 }
 
 SQLiteTriggersViewController* SQLiteTableDetailsTabViewController::tableTriggersViewController()
 {
-    return qobject_cast<SQLiteTriggersViewController*>(designerForTab(2));
+    loadViewIfNeeded();
+    return m_triggersDesigner.get();
 }
 
-QWidget* SQLiteTableDetailsTabViewController::madeForTab(int index, QWidget* designer)
+void SQLiteTableDetailsTabViewController::madeForTab(int index, QWidget* designer)
 {
     designer->hide();
     if (m_didFinishInitialLayout)
         placeDesigner(index, designer);
-    return designer;
 }
 
 void SQLiteTableDetailsTabViewController::placeDesigner(int index, QWidget* designer)
@@ -260,7 +275,7 @@ void SQLiteTableDetailsTabViewController::intiailizeUIAfterLayout()
         return;
     m_didFinishInitialLayout = true;
     for (int i = 0; i < kTabCount; ++i)
-        if (QWidget* designer = tabDesigner(i).ifBuilt())
+        if (QWidget* designer = tabDesigner(i, false).view)
             placeDesigner(i, designer);
     m_tableDesignerViewController->setDelegate(this);
     setTable(m_table);
@@ -322,10 +337,9 @@ void SQLiteTableDetailsTabViewController::clearAccessoryView()
             // The control goes back to its designer, whose page is not showing.
             QWidget* owner = this;
             for (int i = 0; i < kTabCount; ++i) {
-                QWidget* controller = tabDesigner(i).ifBuilt();
-                auto* configurable = dynamic_cast<TabHeaderConfigurable*>(controller);
-                if (configurable && configurable->accessoryView() == widget)
-                    owner = controller;
+                const TabDesigner designer = tabDesigner(i, false);
+                if (designer.header && designer.header->accessoryView() == widget)
+                    owner = designer.view;
             }
             widget->hide();
             widget->setParent(owner);
@@ -340,7 +354,8 @@ void SQLiteTableDetailsTabViewController::updateTitleAndAccessoryForTabIndex(int
     if (index < 0 || index >= kTabCount)
         return;
     clearAccessoryView();
-    auto* configurable = dynamic_cast<TabHeaderConfigurable*>(designerForTab(index));
+    loadViewIfNeeded();
+    TabHeaderConfigurable* configurable = tabDesigner(index, true).header;
     if (!configurable) {
         m_tabTitleTextField->clear();
         return;
@@ -357,9 +372,9 @@ void SQLiteTableDetailsTabViewController::setDocument(SQLiteDocument* document)
     m_document = document;
     m_tableDesignerViewController->setDocument(document);
     m_tableIndexDesignerViewController->setDocument(document);
-    if (auto* foreignKeys = qobject_cast<SQLiteForeignKeysViewController*>(tabDesigner(1).ifBuilt()))
+    if (SQLiteForeignKeysViewController* foreignKeys = m_foreignKeysDesigner.ifBuilt())
         foreignKeys->setDocument(document);
-    if (auto* triggers = qobject_cast<SQLiteTriggersViewController*>(tabDesigner(2).ifBuilt()))
+    if (SQLiteTriggersViewController* triggers = m_triggersDesigner.ifBuilt())
         triggers->setDocument(document);
 }
 
@@ -368,9 +383,9 @@ void SQLiteTableDetailsTabViewController::setTable(const std::shared_ptr<SQLiteT
     m_table = table;
     m_tableDesignerViewController->setTable(table);
     m_tableIndexDesignerViewController->setTable(table);
-    if (auto* foreignKeys = qobject_cast<SQLiteForeignKeysViewController*>(tabDesigner(1).ifBuilt()))
+    if (SQLiteForeignKeysViewController* foreignKeys = m_foreignKeysDesigner.ifBuilt())
         foreignKeys->setTable(table);
-    if (auto* triggers = qobject_cast<SQLiteTriggersViewController*>(tabDesigner(2).ifBuilt()))
+    if (SQLiteTriggersViewController* triggers = m_triggersDesigner.ifBuilt())
         triggers->setTable(table);
 }
 

@@ -8,7 +8,6 @@
 #include <QIcon>
 #include <QPointer>
 
-#include <array>
 #include <memory>
 
 class QLabel;
@@ -22,6 +21,7 @@ class SQLiteIndexDesignerViewController;
 class SQLiteTable;
 class SQLiteTableColumnDesignerViewController;
 class SQLiteTriggersViewController;
+class TabHeaderConfigurable;
 
 // The theme icon standing for a system symbol name, else the named fallback
 // image ("Indexes" for "magnifyingglass", "ForeignKeys" for "link",
@@ -70,8 +70,6 @@ public:
     // The designer of a bottom tab (index designer, foreign keys, triggers),
     // built first when needed; null for any other index.
     QWidget* designerForTab(int index);
-    // The holder of a bottom tab's designer (index 0 to kTabCount - 1).
-    MorrowLazyPane<QWidget>& tabDesigner(int index) { return m_tabDesigners.at(size_t(index)); }
 
     QSplitter* mainSplitView() const { return m_mainSplitView; }
     QWidget* topView() const { return m_topView; }
@@ -88,9 +86,17 @@ protected:
 private:
     void viewDidLayout();
     void collapseBottomPaneForAccess();
+    // A bottom tab's designer as the tab uses it: its view and its header's
+    // title and buttons, both null when it is not built (and build is false)
+    // or the index is no tab's.
+    struct TabDesigner {
+        QWidget* view = nullptr;
+        TabHeaderConfigurable* header = nullptr;
+    };
+    TabDesigner tabDesigner(int index, bool build);
     // A designer made for a bottom tab waits hidden for its tab item, and
     // goes into it at once when the first layout is done.
-    QWidget* madeForTab(int index, QWidget* designer);
+    void madeForTab(int index, QWidget* designer);
     // Puts a bottom designer into its tab item.
     void placeDesigner(int index, QWidget* designer);
 
@@ -104,9 +110,10 @@ private:
     QStackedWidget* m_tabView = nullptr;
     SQLiteTableColumnDesignerViewController* m_tableDesignerViewController = nullptr;
     SQLiteIndexDesignerViewController* m_tableIndexDesignerViewController = nullptr;
-    // In tab order: the index designer is built with the view, the others
-    // when their tab is first chosen or they are asked for.
-    std::array<MorrowLazyPane<QWidget>, kTabCount> m_tabDesigners;
+    // The bottom tabs after the index designer's, built when their tab is
+    // first chosen or they are asked for.
+    MorrowLazyPane<SQLiteForeignKeysViewController> m_foreignKeysDesigner;
+    MorrowLazyPane<SQLiteTriggersViewController> m_triggersDesigner;
     bool m_didFinishInitialLayout = false;
     bool m_layoutQueued = false;
 };

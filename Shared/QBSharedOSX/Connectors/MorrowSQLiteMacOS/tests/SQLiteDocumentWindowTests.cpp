@@ -343,6 +343,31 @@ TEST_F(SQLiteDocumentWindowTest, TheTableMenuOpensAgainAfterItClosed)
     EXPECT_TRUE(menu);
 }
 
+// The tree panel's Table menu offers an import of every declared format,
+// enabled on a table, each opening its own format's panel.
+TEST_F(SQLiteDocumentWindowTest, TheTableMenuImportsEveryDeclaredFormat)
+{
+    SQLiteUITest::Dialogs dialogs;
+    SQLiteDocumentWindowController* window = open();
+    ASSERT_NE(window, nullptr);
+    SQLiteDatabaseTreeViewController* tree = window->databaseTreeViewController();
+    const int row = tree->rowOfEntry(tree->tablesListItem()->childTreeEntries()->first().get());
+    ASSERT_GE(row, 0);
+    tree->selectRow(row);
+    QStringList imports;
+    for (QAction* item : tree->tableMenu()->actions()) {
+        if (!item->text().startsWith(QStringLiteral("Import ")))
+            continue;
+        imports.append(item->text());
+        EXPECT_TRUE(tree->validateMenuItem(item)) << qPrintable(item->text());
+        item->trigger();
+    }
+    EXPECT_EQ(imports, (QStringList{QStringLiteral("Import CSV..."), QStringLiteral("Import JSON..."),
+                                    QStringLiteral("Import XML...")}));
+    EXPECT_EQ(dialogs.panels, (QStringList{QStringLiteral("Import from CSV"), QStringLiteral("Import from JSON"),
+                                           QStringLiteral("Import from XML")}));
+}
+
 TEST_F(SQLiteDocumentWindowTest, TreeStateSurvivesAReloadAndSelectionReachesTheTabs)
 {
     SQLiteDocumentWindowController* window = open();

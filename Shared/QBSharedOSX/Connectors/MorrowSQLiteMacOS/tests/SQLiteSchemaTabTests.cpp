@@ -595,14 +595,17 @@ TEST_F(SQLiteSchemaTabTest, DetailsTabHeaderFollowsTheBottomTab)
     EXPECT_NE(tab.tableIndexDesignerViewController()->indexButtonsSegmentedControl()->parentWidget(),
               tab.accessoryContainerView());
 
-    // A designer that does not fill the header leaves it empty.
-    QWidget plain;
-    tab.tabDesigner(1).fill(&plain);
-    tab.updateTitleAndAccessoryForTabIndex(1);
-    EXPECT_TRUE(tab.tabTitleTextField()->text().isEmpty());
-    EXPECT_TRUE(tab.accessoryContainerView()->findChildren<QWidget*>().isEmpty());
+    // Each designer fills the header with its own title and buttons; no
+    // tab's index changes nothing.
+    tab.selectTab(2);
+    EXPECT_EQ(tab.tabTitleTextField()->text(), QStringLiteral("TRIGGERS"));
+    EXPECT_EQ(tab.designerForTab(2), tab.tableTriggersViewController());
+    EXPECT_NE(tab.tableForeignKeyViewController()->foreignKeySegmentedControl()->parentWidget(),
+              tab.accessoryContainerView());
     tab.updateTitleAndAccessoryForTabIndex(7);
-    EXPECT_TRUE(tab.tabTitleTextField()->text().isEmpty());
+    EXPECT_EQ(tab.tabTitleTextField()->text(), QStringLiteral("TRIGGERS"));
+    EXPECT_EQ(tab.designerForTab(7), nullptr);
+    EXPECT_EQ(tab.designerForTab(-1), nullptr);
 
     tab.restoredFromVersions();
     EXPECT_FALSE(tab.table());

@@ -122,8 +122,8 @@ TEST(MySQLColumnModel, NumericTypesAndSizePredicates)
     const QList<std::pair<QString, bool>> allowsSize{
         {QStringLiteral("INT"), false},     {QStringLiteral("enum"), false},   {QStringLiteral("longtext"), false},
         {QStringLiteral("blob"), false},    {QString(), false},                {QStringLiteral("int(11)"), true},
-        {QStringLiteral("bigint"), true},   {QStringLiteral("varchar"), true}, {QStringLiteral("tinytext"), true},
-        {QStringLiteral("mediumblob"), true},
+        {QStringLiteral("bigint"), true},   {QStringLiteral("varchar"), true}, {QStringLiteral("tinytext"), false},
+        {QStringLiteral("mediumblob"), false}, {QStringLiteral("text"), false},
     };
     for (const auto& [type, answer] : allowsSize)
         EXPECT_EQ(MySQLAlterTableLogic::columnTypeAllowsSize(type), answer) << type.toStdString();
@@ -158,11 +158,26 @@ TEST(MySQLColumnTypes, TheListIsTheTableAndFactsIgnoreCase)
         {"longblob", MySQLColumnTypes::IndexPrefix, true}, {"INT", MySQLColumnTypes::IndexPrefix, false},
         {"tinytext", MySQLColumnTypes::Text, true},       {"SET", MySQLColumnTypes::Text, false},
         {"geometry", MySQLColumnTypes::Text, false},
+        // The server's own sizes: neither takes one, as LONGBLOB and LONGTEXT do not.
+        {"TINYTEXT", MySQLColumnTypes::WithoutSize, true}, {"MEDIUMBLOB", MySQLColumnTypes::WithoutSize, true},
+        {"TEXT", MySQLColumnTypes::FixedSize, false},     {"BLOB", MySQLColumnTypes::FixedSize, false},
+        // The export's split key and the import's bulk load.
+        {"bigint", MySQLColumnTypes::Integer, true},      {"decimal", MySQLColumnTypes::Integer, false},
+        {"integer", MySQLColumnTypes::Integer, true},     {"year", MySQLColumnTypes::LoadsAsInserted, true},
+        {"tinytext", MySQLColumnTypes::LoadsAsInserted, true}, {"blob", MySQLColumnTypes::LoadsAsInserted, false},
+        {"enum", MySQLColumnTypes::LoadsAsInserted, false}, {"BIT", MySQLColumnTypes::LoadsAsInserted, false},
+        // The designer's facts stay those of its list's names.
+        {"integer", MySQLColumnTypes::Numeric, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MySQLColumnTypes::has(QString::fromLatin1(c.type), c.fact), c.has) << c.type;
     EXPECT_TRUE(MySQLColumnTypes::isKnown(QStringLiteral("mediumint")));
-    EXPECT_FALSE(MySQLColumnTypes::isKnown(QStringLiteral("integer")));
+    EXPECT_TRUE(MySQLColumnTypes::isKnown(QStringLiteral("integer")));
+    EXPECT_FALSE(MySQLColumnTypes::isKnown(QStringLiteral("geometry")));
+    // A type as the catalogue writes it is read by its leading word.
+    EXPECT_TRUE(MySQLColumnTypes::typeHas(QStringLiteral(" int(10) unsigned"), MySQLColumnTypes::LoadsAsInserted));
+    EXPECT_FALSE(MySQLColumnTypes::typeHas(QStringLiteral("varbinary(16)"), MySQLColumnTypes::LoadsAsInserted));
+    EXPECT_FALSE(MySQLColumnTypes::typeHas(QString(), MySQLColumnTypes::LoadsAsInserted));
 }
 
 TEST(MySQLColumnModel, AddColumnStatement)

@@ -312,6 +312,40 @@ TEST(MySQLDesignerRoundTrip, EditedColumnsKeepWhatTheUserDidNotTouch)
     }
 }
 
+// A loaded column's type as the designer shows and writes it, the size the
+// catalogue gave included, is one the server takes and reads back as the
+// same type: the text and blob types whose size is their own take none.
+TEST(MySQLDesignerRoundTrip, ALoadedColumnsWrittenTypeMakesTheSameColumn)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    const auto dbc = MySQLTest::serverDetails();
+    const QString table = MySQLTest::uniqueName(QStringLiteral("types"));
+    const QString copy = MySQLTest::uniqueName(QStringLiteral("typescopy"));
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE TABLE %1 (tt TINYTEXT, tx TEXT, mt MEDIUMTEXT, lt LONGTEXT, "
+                                                      "b BLOB, mb MEDIUMBLOB, lb LONGBLOB, v VARCHAR(20), c CHAR(3), "
+                                                      "d DECIMAL(8,2), i INT)")
+                                           .arg(table)})
+                    .isNull());
+    QBError error;
+    const auto columns = MySQLAlterColumnsLogic({table}, dbc).loadColumns(&error);
+    ASSERT_EQ(columns.size(), 11) << text(error.localizedDescription());
+    QStringList definitions;
+    for (const auto& column : columns)
+        definitions.append(column->columnName() + u' ' + column->displayForColumnType());
+    const QBError made = MySQLTest::runAsAdmin({QStringLiteral("CREATE TABLE %1 (%2)").arg(copy, definitions.join(u','))});
+    EXPECT_TRUE(made.isNull()) << text(definitions.join(u',')) << ": " << text(made.localizedDescription());
+    const QString types = QStringLiteral("SELECT GROUP_CONCAT(CONCAT(COLUMN_NAME, ' ', COLUMN_TYPE) ORDER BY ORDINAL_POSITION) "
+                                         "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = '%1'");
+    const auto client = MySQLTest::connectedClient(dbc, &error);
+    ASSERT_TRUE(client) << text(error.localizedDescription());
+    const auto typesOf = [&](const QString& name) {
+        const auto rows = client->executeQuery(types.arg(name), &error);
+        return rows && rows->next(&error) ? rows->stringForColumnIndex(0).value_or(QString()) : error.localizedDescription();
+    };
+    EXPECT_EQ(text(typesOf(copy)), text(typesOf(table)));
+    MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE IF EXISTS %1, %2").arg(table, copy)});
+}
+
 // A designer session of every kind of change: the script runs and the
 // reloaded models are the edited ones.
 TEST(MySQLDesignerRoundTrip, EveryKindOfChangeReloadsAsEdited)

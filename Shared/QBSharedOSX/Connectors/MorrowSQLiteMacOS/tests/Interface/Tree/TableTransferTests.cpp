@@ -3,6 +3,8 @@
 
 #include <QBSharedOSX/Export/MorrowTableExport.h>
 #include <QBSharedOSX/Export/QBTableExportProgressWindowController.h>
+#include <QBSharedOSX/Import/QBCSVImportHelper.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 #include <MorrowHelpers/Controls/Toasts/ToastManager.h>
 #include <MorrowHelpers/Controls/Toasts/ToastView.h>
 
@@ -21,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QLabel>
+#include <QMenu>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -468,6 +472,28 @@ TEST_F(TableTransfer, AScriptStopsAtItsFailingStatementKeepingTheOnesBefore)
     EXPECT_EQ(dialogs.alerts.size(), 2);
 }
 
+// The tree's Import submenu lists the formats declared for it, each
+// reaching the import dialog of its format, then the script run.
+TEST_F(TableTransfer, TheImportSubmenuOffersTheTreesDeclaredFormatsThenTheScript)
+{
+    auto dbc = openDatabase(QStringLiteral("CREATE TABLE orders(id INTEGER);"));
+    select(dbc);
+    QList<QBCSVImportHelper::Format> asked;
+    QBDatabaseTreeContextHelper::setImportDialogRunner(
+        [&](const std::shared_ptr<MorrowDBC>&, QWidget*, QBCSVImportHelper::Format format, const std::optional<QStringList>&,
+            const QBDatabaseTreeContextHelper::ImportFinishedBlock&) { asked.append(format); });
+    const auto cleanUp = qScopeGuard([] { QBDatabaseTreeContextHelper::setImportDialogRunner(nullptr); });
+    std::unique_ptr<QMenu> menu(table->importMenuItem(nullptr));
+    QStringList titles;
+    for (QAction* item : menu->actions())
+        titles.append(item->text());
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("From CSV..."), QStringLiteral("From JSON..."), QStringLiteral("From SQL...")}));
+    ASSERT_EQ(menu->actions().size(), 3);
+    QBDatabaseTreeMenuRouting::performAction(menu->actions().at(0), &panel);
+    QBDatabaseTreeMenuRouting::performAction(menu->actions().at(1), &panel);
+    EXPECT_EQ(asked, (QList<QBCSVImportHelper::Format>{QBCSVImportHelper::Format::CSV, QBCSVImportHelper::Format::JSON}));
+}
+
 TEST_F(TableTransfer, AnImportThatWroteAScriptOpensItInATabAndOneWithoutOpensNothing)
 {
     auto dbc = openDatabase(QStringLiteral("CREATE TABLE orders(id INTEGER);"));
@@ -480,7 +506,7 @@ TEST_F(TableTransfer, AnImportThatWroteAScriptOpensItInATabAndOneWithoutOpensNot
     Answer answer{true, QUrl(), QUrl()};
     std::optional<QStringList> defaultTable;
     QBDatabaseTreeContextHelper::setImportDialogRunner(
-        [&](const std::shared_ptr<MorrowDBC>&, QWidget*, QBDatabaseTreeContextHelper::ImportKind,
+        [&](const std::shared_ptr<MorrowDBC>&, QWidget*, QBCSVImportHelper::Format,
             const std::optional<QStringList>& tablePath, const QBDatabaseTreeContextHelper::ImportFinishedBlock& finished) {
             defaultTable = tablePath;
             finished(answer.success, answer.script, answer.imported, QBError());
