@@ -35,6 +35,7 @@
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Documents/QBDocumentController.h>
 #include <QBSharedOSX/Grid/Editing/QBPendingGridEdits.h>
+#include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
 #include <QBSharedOSX/Sheets/QBProgressWindowController.h>
 
 #include <QApplication>
@@ -960,8 +961,10 @@ void SQLiteDocument::scheduleWriteBack(const std::function<void(bool)>& completi
     const QString tempPath = m_tempDatabasePath;
     const QString userPath = userFilePath();
     const quint64 generation = m_changeGeneration;
+    // Every grid apply before now is in the copy this write-back carries.
+    const quint64 applied = QBResultSetEditController::lastApplyStamp();
     QPointer<SQLiteDocument> self = this;
-    runInBackground([self, dbc, guard, tempPath, userPath, generation, overwriteOthers] {
+    runInBackground([self, dbc, guard, tempPath, userPath, generation, applied, overwriteOthers] {
         QBLog(QStringLiteral("dataOfType called. Saving database: %1. Temp path is: %2.").arg(userPath, tempPath));
         QBError error;
         SQLiteUserFileGuard::WriteResult result = SQLiteUserFileGuard::WriteResult::Written;
@@ -977,7 +980,7 @@ void SQLiteDocument::scheduleWriteBack(const std::function<void(bool)>& completi
             SQLiteTempDatabaseHandler::beginWriteBack(tempPath, userPath);
             result = guard->writeBack(tempPath, overwriteOthers, &report, &error);
         }
-        fc_executeOnMainThread([self, result, report, error, generation, overwriteOthers] {
+        fc_executeOnMainThread([self, result, report, error, generation, applied, overwriteOthers] {
             if (!self)
                 return;
             self->m_saveInFlight = false;
@@ -990,6 +993,8 @@ void SQLiteDocument::scheduleWriteBack(const std::function<void(bool)>& completi
             case SQLiteUserFileGuard::WriteResult::Written:
                 self->m_busyRetries = 0;
                 self->m_savedGeneration = generation;
+                for (QBResultSetEditController* grid : QBPendingGridEdits::allUnder(self->m_window))
+                    grid->appliedChangesWritten(applied);
                 self->postWriteBackNotice();
                 // The file holds rows of another writer this window does not show yet.
                 self->m_othersKeptInFile = self->m_othersKeptInFile || report.othersKept;
@@ -1077,6 +1082,11 @@ void SQLiteDocument::finishWriteBack(bool saved, const QBError& error)
             m_changeCount = 1;
             Q_EMIT editedChanged();
         }
+        // The grids' applied rows show as pending again: the file lacks them.
+        const QString reason = QStringLiteral("Not written to “%1”: %2")
+                                   .arg(QFileInfo(userFilePath()).fileName(), error.localizedDescription());
+        for (QBResultSetEditController* grid : QBPendingGridEdits::allUnder(m_window))
+            grid->appliedChangesNotWritten(reason);
         if (!m_reportedSaveError && !m_closeRequested) {
             m_reportedSaveError = true;
             showError(error, windowForSheet());

@@ -1252,6 +1252,53 @@ TEST_F(SQLiteDocumentWindowTest, AFailedWriteBackOfAQueryTabStatementIsSaidInIts
     ::chmod(QFile::encodeName(m_path).constData(), 0644);
 }
 
+// A grid edit that reached the working copy but not the file (the file
+// became read-only) shows as pending again, saying why, until a later
+// write-back takes it to the file.
+TEST_F(SQLiteDocumentWindowTest, AGridEditTheWriteBackCouldNotWriteStaysMarkedPending)
+{
+    SQLiteUITest::Dialogs dialogs;
+    SQLiteDocumentWindowController* window = open();
+    ASSERT_NE(window, nullptr);
+    SQLiteDataViewController* data = window->tabViewController()->dataViewController();
+    ASSERT_TRUE(selectTable(window, QStringLiteral("customers")));
+    window->onData(QVariant());
+    ASSERT_TRUE(waitForRows(data, 10));
+    QBResultSetViewController* grid = data->resultSetViewController();
+    QBResultSetEditController* editing = grid->editController();
+    QAbstractItemModel* model = grid->tableModel();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return editing->canEditTableColumn(0, 1); }, 60s));
+    const auto restore = qScopeGuard([this] { ::chmod(QFile::encodeName(m_path).constData(), 0644); });
+    ASSERT_EQ(::chmod(QFile::encodeName(m_path).constData(), 0444), 0);
+    ASSERT_TRUE(model->setData(model->index(0, 1), QStringLiteral("Ada L")));
+    ASSERT_TRUE(applyEdits(editing));
+    SQLiteDocument* document = window->document();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !document->lastSaveError().isNull(); }, 60s));
+    MorrowTest::pumpEvents(500ms);
+    EXPECT_EQ(editing->pendingChangeCount(), 0u);
+    EXPECT_TRUE(editing->isUnwrittenCell(0, 1));
+    EXPECT_FALSE(editing->isUnwrittenCell(0, 2));
+    EXPECT_FALSE(editing->isUnwrittenCell(1, 1));
+    EXPECT_EQ(model->data(model->index(0, 1)).toString(), QStringLiteral("Ada L"));
+    EXPECT_TRUE(model->data(model->index(0, 1), Qt::ToolTipRole).toString().startsWith(QStringLiteral("Not written to “shop.sqlite”: ")))
+        << model->data(model->index(0, 1), Qt::ToolTipRole).toString().toStdString();
+    EXPECT_EQ(SQLiteUITest::rows(m_path, QStringLiteral("SELECT name FROM customers WHERE id = 1")), QStringList{QStringLiteral("Ada")});
+
+    // Writable again: the next write-back takes it, and the mark goes.
+    ::chmod(QFile::encodeName(m_path).constData(), 0644);
+    bool saved = false;
+    bool finished = false;
+    document->saveWithCompletion([&](bool done) {
+        saved = done;
+        finished = true;
+    });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return finished; }, 60s));
+    EXPECT_TRUE(saved) << document->lastSaveError().localizedDescription().toStdString();
+    EXPECT_FALSE(editing->isUnwrittenCell(0, 1));
+    EXPECT_EQ(editing->unwrittenRowCount(), 0u);
+    EXPECT_EQ(SQLiteUITest::rows(m_path, QStringLiteral("SELECT name FROM customers WHERE id = 1")), QStringList{QStringLiteral("Ada L")});
+}
+
 // The same file opened again (by another path to it) brings its window forward.
 TEST_F(SQLiteDocumentWindowTest, AFileOpenedTwiceHasOneWindow)
 {
