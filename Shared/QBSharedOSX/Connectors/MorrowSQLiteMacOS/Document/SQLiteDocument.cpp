@@ -163,6 +163,12 @@ SQLiteDocument::SQLiteDocument(QObject* parent)
         m_hooks->restoreDatabaseTreeState();
     });
     liveDocuments().append(this);
+    // A grid's edits held back the reading of a merged file: once they are
+    // applied or discarded (after the grid has taken its own apply in), it comes.
+    connect(&QBPendingGridEdits::shared(), &QBPendingGridEdits::changed, this, [this](QBResultSetEditController*) {
+        if (m_othersKeptInFile || m_keysMovedInFile)
+            QTimer::singleShot(0, this, [this] { followFileAfterMerge(); });
+    });
 }
 
 SQLiteDocument::~SQLiteDocument()
@@ -1003,7 +1009,8 @@ void SQLiteDocument::scheduleWriteBack(const std::function<void(bool)>& completi
                                          "taken theirs: %2.")
                               .arg(self->userFilePath(), report.movedRows.join(QStringLiteral(", "))));
                     self->m_keysMovedInFile = true;
-                    self->tellAboutMovedRows(report.movedRows);
+                    // Said once the window shows them under their new keys.
+                    self->m_movedRowsToTell += report.movedRows;
                 }
                 self->finishWriteBack(true, error);
                 if (self->hasUnsavedChanges()) {
@@ -1104,15 +1111,7 @@ void SQLiteDocument::settleWriteBacks(bool saved)
     if (!self || !isSettled())
         return;
     Q_EMIT settled();
-    // Merged with another writer's rows: the window reads the file again to
-    // show the file as the merge left it (their rows and values beside
-    // this side's), whatever the auto-reload preference says, once no edit
-    // of the grid waits on the rows as they are shown now.
-    if ((m_othersKeptInFile || m_keysMovedInFile) && !m_documentWillClose && pendingGridEdits().isEmpty()) {
-        m_othersKeptInFile = false;
-        m_keysMovedInFile = false;
-        reloadDatabase();
-    }
+    followFileAfterMerge();
     if (m_closedDown && m_dbc) {
         // The last write-back is done: the working copy's connections go.
         const auto dbc = m_dbc;
@@ -1156,10 +1155,25 @@ void SQLiteDocument::tellAboutUnfinishedWriteBacks(const QPointer<SQLiteDocument
     }
 }
 
-void SQLiteDocument::tellAboutMovedRows(const QStringList& movedRows)
+void SQLiteDocument::followFileAfterMerge()
 {
-    if (m_closeRequested || m_documentWillClose)
+    // Merged with another writer's rows: the window reads the file again to
+    // show the file as the merge left it (their rows and values beside
+    // this side's, the moved keys), whatever the auto-reload preference
+    // says, once no edit of the grid waits on the rows as they are shown
+    // now (the apply that made the merge may still be finishing). Until a
+    // reload has read the file the need stays: a reload held back (a grid's
+    // edits, a sheet, a change of this side's) comes again once that ends.
+    if (!(m_othersKeptInFile || m_keysMovedInFile) || m_documentWillClose || !isSettled() || !pendingGridEdits().isEmpty())
         return;
+    reloadDatabase();
+}
+
+void SQLiteDocument::tellAboutMovedRows()
+{
+    if (m_movedRowsToTell.isEmpty() || m_closeRequested || m_documentWillClose)
+        return;
+    const QStringList movedRows = std::exchange(m_movedRowsToTell, {});
     QBAlert alert;
     alert.style = QBAlert::Style::Informational;
     alert.messageText = QStringLiteral("Rows added here have other keys in “%1”.").arg(QFileInfo(userFilePath()).fileName());
@@ -1168,7 +1182,12 @@ void SQLiteDocument::tellAboutMovedRows(const QStringList& movedRows)
                        "the file’s next keys: %1. Rows of this window that refer to them through a foreign key refer to "
                        "the new keys.")
             .arg(movedRows.join(QStringLiteral(", ")));
-    QBDialogProvider::shared().beginAlert(windowForSheet(), alert, {});
+    // The alert held back a reload that shows them: it comes now.
+    QPointer<SQLiteDocument> self = this;
+    QBDialogProvider::shared().beginAlert(windowForSheet(), alert, [self](int) {
+        if (self)
+            self->followFileAfterMerge();
+    });
 }
 
 void SQLiteDocument::askAboutOutsideChange(const QList<SQLiteWriteConflict>& conflicts, const QStringList& othersLost,
@@ -1971,6 +1990,10 @@ void SQLiteDocument::continueReload()
         QBLog(QStringLiteral("I have unsaved chagned. Not loading the database."));
         m_reloading = false;
         m_databaseReloadSemaphore->signal();
+        // Their write-back's settle reads the file; without one, nothing
+        // will soon: the rows that moved are said now.
+        if (!hasUnsavedChanges())
+            tellAboutMovedRows();
         return;
     }
     QWidget* window = windowForSheet();
@@ -1978,8 +2001,12 @@ void SQLiteDocument::continueReload()
         QBLog(QStringLiteral("I have a sheet attached. Not loading the database."));
         m_reloading = false;
         m_databaseReloadSemaphore->signal();
+        tellAboutMovedRows();
         return;
     }
+    // This reload reads what the merge left in the file.
+    m_othersKeptInFile = false;
+    m_keysMovedInFile = false;
     QPointer<QBProgressWindowController> progress = beginProgress(QStringLiteral("Reloading Database"), window);
     if (m_hooks)
         m_hooks->storeDatabaseTreeState();
@@ -2043,6 +2070,7 @@ void SQLiteDocument::continueReload()
                 weak->m_reloading = false;
                 weak->m_databaseReloadSemaphore->signal();
                 Q_EMIT weak->reloadFinished();
+                weak->tellAboutMovedRows();
             });
             // A load that never calls back (the document began closing) still frees the semaphore.
             if (self->m_documentWillClose) {

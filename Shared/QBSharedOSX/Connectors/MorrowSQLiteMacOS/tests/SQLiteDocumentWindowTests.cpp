@@ -53,6 +53,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMessageBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -1487,11 +1488,13 @@ TEST_F(SQLiteDocumentWindowTest, AFullTextTableWithAnUnknownTokenizerIsShownRead
 }
 
 // A row added in the grid whose key another program's new row took meanwhile
-// is written under the file's next key; once that write-back is done, the
-// grid shows the file's rows: theirs under its key, ours under the new one.
-TEST_F(SQLiteDocumentWindowTest, AfterAKeyMoveTheGridShowsWhatTheFileHolds)
+// is written under the file's next key, once; once that write-back is done,
+// the grid and the working copy hold what the file holds: theirs under its
+// key, ours under the new one. The window says so in an alert of its own,
+// a sheet on the window (the program's own, not a test's answer), which
+// never holds the reading of the file back.
+TEST_F(SQLiteDocumentWindowTest, AfterAKeyMoveTheGridAndTheCopyHoldWhatTheFileHolds)
 {
-    SQLiteUITest::Dialogs dialogs;
     SQLiteDocumentWindowController* window = open();
     ASSERT_NE(window, nullptr);
     SQLiteDataViewController* data = window->tabViewController()->dataViewController();
@@ -1502,10 +1505,10 @@ TEST_F(SQLiteDocumentWindowTest, AfterAKeyMoveTheGridShowsWhatTheFileHolds)
     QBResultSetEditController* editing = grid->editController();
     // The working copy is made by a first change: its keys are this side's from then on.
     QAbstractItemModel* model = grid->tableModel();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return editing->canEditTableColumn(0, 1); }, 60s));
     ASSERT_TRUE(model->setData(model->index(0, 1), QStringLiteral("Ada L")));
-    bool finished = false;
-    editing->applyPendingChanges([&](bool) { finished = true; });
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return finished && window->document()->isSettled(); }, 60s));
+    ASSERT_TRUE(applyEdits(editing));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return window->document()->isSettled(); }, 60s));
     ASSERT_EQ(SQLiteUITest::rows(m_path, QStringLiteral("SELECT name FROM customers WHERE id = 1")), QStringList{QStringLiteral("Ada L")});
 
     MorrowTest::ChildProcess other;
@@ -1516,9 +1519,7 @@ TEST_F(SQLiteDocumentWindowTest, AfterAKeyMoveTheGridShowsWhatTheFileHolds)
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return grid->tableModel() && grid->tableModel()->rowCount() == 11; }, 20s));
     model = grid->tableModel();
     ASSERT_TRUE(model->setData(model->index(10, 1), QStringLiteral("Mine")));
-    finished = false;
-    editing->applyPendingChanges([&](bool) { finished = true; });
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return finished; }, 60s));
+    ASSERT_TRUE(applyEdits(editing));
     const QStringList inFile{QStringLiteral("11|Theirs"), QStringLiteral("12|Mine")};
     ASSERT_TRUE(MorrowTest::waitUntil(
         [&] { return SQLiteUITest::rows(m_path, QStringLiteral("SELECT id, name FROM customers WHERE id > 10 ORDER BY id")) == inFile; },
@@ -1530,9 +1531,42 @@ TEST_F(SQLiteDocumentWindowTest, AfterAKeyMoveTheGridShowsWhatTheFileHolds)
             rows.append(now->index(row, 0).data().toString() + u'|' + now->index(row, 1).data().toString());
         return rows;
     };
+    const auto inCopy = [&] {
+        QStringList rows;
+        const auto dbc = window->document() ? window->document()->dbcSQLite() : nullptr;
+        if (!dbc)
+            return rows;
+        std::thread([&] {
+            QBError error;
+            MorrowDatabaseConnectionPool::executeQuery(
+                [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                    const auto cursor = client->executeQuery(
+                        QStringLiteral("SELECT id || '|' || name FROM customers WHERE id > 10 ORDER BY id"), blockError);
+                    while (cursor && cursor->next(blockError))
+                        rows.append(cursor->stringForColumnIndex(0).value_or(QString()));
+                },
+                QStringLiteral("SQLiteDocumentWindowTest:copy"), dbc, &error);
+        }).join();
+        return rows;
+    };
+    // The alert says which rows moved, once the grid shows them where they are.
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(MorrowTest::waitUntil(
+        [&] {
+            alert = window->findChild<QMessageBox*>();
+            return alert && alert->isVisible();
+        },
+        60s));
+    EXPECT_TRUE(alert->text().startsWith(QStringLiteral("Rows added here have other keys in “shop.sqlite”."))) << alert->text().toStdString();
+    EXPECT_TRUE(alert->informativeText().contains(QStringLiteral("customers (id 11 → 12)"))) << alert->informativeText().toStdString();
     EXPECT_TRUE(MorrowTest::waitUntil([&] { return data->pendingLoads() == 0 && shown() == inFile; }, 30s))
         << shown().join(u',').toStdString();
+    alert->done(QMessageBox::Ok);
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return window->document()->isSettled() && inCopy() == inFile; }, 30s))
+        << inCopy().join(u',').toStdString();
+    EXPECT_EQ(shown(), inFile);
     EXPECT_EQ(data->recordCountTextField()->text(), QStringLiteral("12 records"));
+    EXPECT_EQ(SQLiteUITest::rows(m_path, QStringLiteral("SELECT count(*) FROM customers")), QStringList{QStringLiteral("12")});
 }
 
 // A file that does not load as an extension (here the database itself,
