@@ -214,6 +214,18 @@ protected:
             20s);
     }
 
+    // Opens the shop and shows the table's rows in the Data tab; the grid
+    // once it holds them (null otherwise).
+    QBResultSetViewController* openTableGrid(const QString& table, quint64 rows)
+    {
+        SQLiteDocumentWindowController* window = open();
+        if (!window || !selectTable(window, table))
+            return nullptr;
+        window->onData(QVariant());
+        SQLiteDataViewController* data = window->tabViewController()->dataViewController();
+        return waitForRows(data, rows) ? data->resultSetViewController() : nullptr;
+    }
+
     // Deletes the grid's selected rows as its Delete does: through the
     // confirmation, to the end of its run.
     static bool deleteSelectedRows(QBResultSetEditController* editing)
@@ -1259,13 +1271,9 @@ TEST_F(SQLiteDocumentWindowTest, AFailedWriteBackOfAQueryTabStatementIsSaidInIts
 TEST_F(SQLiteDocumentWindowTest, AGridEditTheWriteBackCouldNotWriteStaysMarkedPending)
 {
     SQLiteUITest::Dialogs dialogs;
-    SQLiteDocumentWindowController* window = open();
-    ASSERT_NE(window, nullptr);
-    SQLiteDataViewController* data = window->tabViewController()->dataViewController();
-    ASSERT_TRUE(selectTable(window, QStringLiteral("customers")));
-    window->onData(QVariant());
-    ASSERT_TRUE(waitForRows(data, 10));
-    QBResultSetViewController* grid = data->resultSetViewController();
+    QBResultSetViewController* grid = openTableGrid(QStringLiteral("customers"), 10);
+    ASSERT_NE(grid, nullptr);
+    SQLiteDocumentWindowController* window = m_window;
     QBResultSetEditController* editing = grid->editController();
     QAbstractItemModel* model = grid->tableModel();
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return editing->canEditTableColumn(0, 1); }, 60s));
@@ -1495,13 +1503,10 @@ TEST_F(SQLiteDocumentWindowTest, AFullTextTableWithAnUnknownTokenizerIsShownRead
 // never holds the reading of the file back.
 TEST_F(SQLiteDocumentWindowTest, AfterAKeyMoveTheGridAndTheCopyHoldWhatTheFileHolds)
 {
-    SQLiteDocumentWindowController* window = open();
-    ASSERT_NE(window, nullptr);
+    QBResultSetViewController* grid = openTableGrid(QStringLiteral("customers"), 10);
+    ASSERT_NE(grid, nullptr);
+    SQLiteDocumentWindowController* window = m_window;
     SQLiteDataViewController* data = window->tabViewController()->dataViewController();
-    ASSERT_TRUE(selectTable(window, QStringLiteral("customers")));
-    window->onData(QVariant());
-    ASSERT_TRUE(waitForRows(data, 10));
-    QBResultSetViewController* grid = data->resultSetViewController();
     QBResultSetEditController* editing = grid->editController();
     // The working copy is made by a first change: its keys are this side's from then on.
     QAbstractItemModel* model = grid->tableModel();
