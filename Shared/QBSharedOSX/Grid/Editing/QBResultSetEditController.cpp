@@ -43,6 +43,7 @@
 #include <QBCore/Text/QBStyledText.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QTimer>
 
@@ -387,6 +388,34 @@ bool QBResultSetEditController::canEditTableColumn(quint64 row, quint64 column) 
     if (keys && !keys->empty())
         return true;
     return !hasRowBinaryData(index);
+}
+
+bool QBResultSetEditController::canImportIntoCell(quint64 row, quint64 column) const
+{
+    const auto& dbc = m_grid->dbc();
+    if ((dbc && dbc->readOnly()) || m_grid->targetTablePath().isEmpty() || !m_updateHelper || !m_grid->resultSet()
+        || row >= m_grid->resultTableRowCount())
+        return false;
+    if (const auto& helper = m_grid->resultSetHelper(); helper && !helper->columnReadOnlyReason(qint64(column)).isEmpty())
+        return false;
+    // A row of bytes is found again by its keys alone.
+    const std::optional<std::set<quint64>> keys = m_grid->resultSet()->primaryKeyColumnIndexes();
+    return (keys && !keys->empty()) || !hasRowBinaryData(rowIndexForDisplayedRow(row));
+}
+
+void QBResultSetEditController::importCellValueFromFile(quint64 row, quint64 column, const QString& path)
+{
+    if (!canImportIntoCell(row, column))
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        QBAlert alert;
+        alert.messageText = QStringLiteral("The file could not be read.");
+        alert.informativeText = file.errorString();
+        QBDialogProvider::shared().beginAlert(window(), alert, nullptr);
+        return;
+    }
+    setObjectValue(QBEditRowWindowController::importedValue(file.readAll()), column, row);
 }
 
 bool QBResultSetEditController::tableViewCanEditTableColumn(quint64 row, quint64 column) const

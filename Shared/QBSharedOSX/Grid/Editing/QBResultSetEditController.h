@@ -61,6 +61,13 @@ public:
     bool shouldEditTableColumn(quint64 row, quint64 column) const;
     // Records a typed or edited value as a pending change.
     void setObjectValue(const QVariant& value, quint64 column, quint64 row);
+    // Whether a file's bytes may replace the cell's value (a binary cell
+    // takes no typing, yet its row may be written where it has keys).
+    bool canImportIntoCell(quint64 row, quint64 column) const;
+    // The file's content as the cell's pending value (as the edit-row
+    // window imports: UTF-8 as a number or text, else the bytes); an
+    // unreadable file is said and changes nothing.
+    void importCellValueFromFile(quint64 row, quint64 column, const QString& path);
     QString toolTipForCell(quint64 row, quint64 column) const;
     double heightOfRow() const;
 

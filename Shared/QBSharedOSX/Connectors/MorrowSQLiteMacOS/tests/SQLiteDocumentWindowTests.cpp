@@ -1308,6 +1308,57 @@ TEST_F(SQLiteDocumentWindowTest, AGridEditTheWriteBackCouldNotWriteStaysMarkedPe
     EXPECT_EQ(SQLiteUITest::rows(m_path, QStringLiteral("SELECT name FROM customers WHERE id = 1")), QStringList{QStringLiteral("Ada L")});
 }
 
+// A photo library's file, made by sqlite3: a thumbnail cell takes a file's
+// bytes from the grid's menu, and the apply writes them to the file.
+TEST_F(SQLiteDocumentWindowTest, ABinaryCellImportsAFileFromTheGridsMenu)
+{
+    const QString path = m_folder.filePath(QStringLiteral("photos.sqlite"));
+    ASSERT_TRUE(MorrowTest::ChildProcess()
+                    .run(QStringLiteral("sqlite3"),
+                         {QStringLiteral("-batch"), path,
+                          QStringLiteral("CREATE TABLE photos (id INTEGER PRIMARY KEY, name TEXT, thumb BLOB);"
+                                         "INSERT INTO photos VALUES (1, 'cat', X'89504E470D0A1A0A0000000D49484452'),"
+                                         " (2, 'dog', X'FFD8FFE000104A4649460001');")})
+                    .ok);
+    SQLiteUITest::Dialogs dialogs;
+    SQLiteDocumentWindowController* window = openFile(path);
+    ASSERT_NE(window, nullptr);
+    SQLiteDataViewController* data = window->tabViewController()->dataViewController();
+    ASSERT_TRUE(selectTable(window, QStringLiteral("photos")));
+    window->onData(QVariant());
+    ASSERT_TRUE(waitForRows(data, 2));
+    QBResultSetViewController* grid = data->resultSetViewController();
+    QBResultSetEditController* editing = grid->editController();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return editing->canEditTableColumn(0, 1); }, 60s));
+    QByteArray bytes("\x89PNG\r\n\x1a\n", 8);
+    for (int i = 0; i < 300; ++i)
+        bytes.append(char(i * 7));
+    const QString picture = m_folder.filePath(QStringLiteral("new cat.png"));
+    {
+        QFile file(picture);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QBResultsTableView* table = grid->resultsTableView();
+    const QPoint at = table->visualRect(table->model()->index(0, 2)).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(table->viewport(), &event);
+    QAction* import = grid->contextMenuItem(QStringLiteral("importCellBytesMenuItem"));
+    ASSERT_TRUE(import->isVisible());
+    ASSERT_TRUE(import->isEnabled());
+    dialogs.openAnswer = {picture};
+    import->trigger();
+    for (QWidget* shown : QApplication::topLevelWidgets()) {
+        if (auto* menu = qobject_cast<QMenu*>(shown); menu && menu->isVisible())
+            menu->hide();
+    }
+    ASSERT_EQ(editing->pendingChangeCount(), 1u);
+    EXPECT_TRUE(applyEdits(editing));
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return window->document()->isSettled() && !window->document()->isDocumentEdited(); }, 30s));
+    EXPECT_EQ(SQLiteUITest::rows(path, QStringLiteral("SELECT hex(thumb) FROM photos ORDER BY id")),
+              (QStringList{QString::fromLatin1(bytes.toHex().toUpper()), QStringLiteral("FFD8FFE000104A4649460001")}));
+}
+
 // The same file opened again (by another path to it) brings its window forward.
 TEST_F(SQLiteDocumentWindowTest, AFileOpenedTwiceHasOneWindow)
 {
