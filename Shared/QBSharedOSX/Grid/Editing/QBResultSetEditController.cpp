@@ -43,7 +43,6 @@
 #include <QBCore/Text/QBStyledText.h>
 
 #include <QApplication>
-#include <QFile>
 #include <QHeaderView>
 #include <QTimer>
 
@@ -407,15 +406,8 @@ void QBResultSetEditController::importCellValueFromFile(quint64 row, quint64 col
 {
     if (!canImportIntoCell(row, column))
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        QBAlert alert;
-        alert.messageText = QStringLiteral("The file could not be read.");
-        alert.informativeText = file.errorString();
-        QBDialogProvider::shared().beginAlert(window(), alert, nullptr);
-        return;
-    }
-    setObjectValue(QBEditRowWindowController::importedValue(file.readAll()), column, row);
+    if (const std::optional<QVariant> value = QBEditRowWindowController::importedValueOfFile(path, window()))
+        setObjectValue(*value, column, row);
 }
 
 bool QBResultSetEditController::tableViewCanEditTableColumn(quint64 row, quint64 column) const
