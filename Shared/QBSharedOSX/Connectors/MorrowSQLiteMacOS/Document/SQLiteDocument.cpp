@@ -1990,8 +1990,8 @@ void SQLiteDocument::continueReload()
         QBLog(QStringLiteral("I have unsaved chagned. Not loading the database."));
         m_reloading = false;
         m_databaseReloadSemaphore->signal();
-        // Their write-back's settle reads the file; without one, nothing
-        // will soon: the rows that moved are said now.
+        // The write-back still to come reads the file once it settles; with
+        // none to come, the rows that moved are said now.
         if (!hasUnsavedChanges())
             tellAboutMovedRows();
         return;
