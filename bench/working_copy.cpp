@@ -10,6 +10,7 @@
 #include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
 #include <QString>
@@ -18,6 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -306,6 +308,100 @@ void workingCopyOnDisk(benchmark::State& state)
     state.counters["rows"] = double(state.range(0));
 }
 BENCHMARK(workingCopyOnDisk)->Arg(300000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A 2 GiB file mostly of holes: pages an application freed, zeroed and gave
+// back to the file system (SQLite's secure delete, then the holes dug), with
+// a small table beside them.
+QString makeSparseDatabase(const QTemporaryDir& folder, const QString& name, bool wal)
+{
+    const QString path = folder.filePath(name);
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_exec(db,
+                 "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT); INSERT INTO notes (body) VALUES ('one'), ('two');"
+                 "CREATE TABLE blobs (id INTEGER PRIMARY KEY, data BLOB);",
+                 nullptr, nullptr, nullptr);
+    for (int piece = 0; piece < 4; ++piece)
+        sqlite3_exec(db, "INSERT INTO blobs (data) VALUES (zeroblob(512 * 1024 * 1024 - 65536))", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA secure_delete = ON; DELETE FROM blobs;", nullptr, nullptr, nullptr);
+    if (wal)
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    QProcess::execute(QStringLiteral("fallocate"), {QStringLiteral("--dig-holes"), path});
+    return path;
+}
+
+double allocatedBytes(const QString& path)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? double(info.st_blocks) * 512.0 : 0.0;
+}
+
+// The first edit of a 2 GiB sparse file (its working copy taken, one row
+// changed there and written back), beside the sqlite3 shell making the same
+// edit in the file itself, in one run; with Arg(1) another connection holds
+// rows in the file's write-ahead log, so the copy goes through SQLite's
+// backup. Goal: over_sqlite3 within a few times the shell's (the copy reads
+// the file's data, not its holes), copy_disk_over_file as the file's own.
+void firstEditOfASparseFileBesideSqlite3(benchmark::State& state)
+{
+    const bool heldLog = state.range(0) != 0;
+    QTemporaryDir folder;
+    const QString user = makeSparseDatabase(folder, QStringLiteral("user.sqlite"), heldLog);
+    const QString shellFile = makeSparseDatabase(folder, QStringLiteral("shell.sqlite"), heldLog);
+    sqlite3* holder = nullptr;
+    if (heldLog) {
+        // Rows committed to the log and never checkpointed while it is open.
+        sqlite3_open(user.toUtf8().constData(), &holder);
+        sqlite3_exec(holder, "PRAGMA wal_autocheckpoint = 0; INSERT INTO notes (body) VALUES ('in the log')", nullptr,
+                     nullptr, nullptr);
+    }
+    double shellSeconds = 0;
+    double editSeconds = 0;
+    double copyDisk = 0;
+    qint64 failed = 0;
+    int edit = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QByteArray sql = "UPDATE notes SET body = 'edited " + QByteArray::number(edit) + "' WHERE id = 1";
+        const auto shellStart = std::chrono::steady_clock::now();
+        QProcess shell;
+        shell.start(QStringLiteral("sqlite3"), {shellFile, QString::fromLatin1(sql)});
+        if (!shell.waitForFinished(60000) || shell.exitCode() != 0)
+            state.SkipWithError("sqlite3 did not make the edit");
+        shellSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - shellStart).count();
+        const QString copy = folder.filePath(QStringLiteral("copy%1.sqlite").arg(edit++));
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        bool written = false;
+        {
+            SQLiteUserFileGuard guard(user);
+            written = guard.takeCopy(copy);
+            if (written) {
+                SQLiteDatabase db(copy);
+                written = db.open(SQLiteDatabase::OpenReadWrite) && db.executeUpdate(QString::fromLatin1(sql));
+                db.close();
+            }
+            written = written && guard.writeBack(copy, false) == SQLiteUserFileGuard::WriteResult::Written;
+        }
+        editSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        failed += written ? 0 : 1;
+        copyDisk = allocatedBytes(copy) / std::max(1.0, allocatedBytes(user));
+        SQLiteTempDatabaseHandler::removeTempDatabaseAtPath(copy);
+        state.ResumeTiming();
+    }
+    if (holder)
+        sqlite3_close(holder);
+    const double runs = double(state.iterations());
+    state.counters["sqlite3_ms"] = shellSeconds / runs * 1000;
+    state.counters["first_edit_ms"] = editSeconds / runs * 1000;
+    state.counters["over_sqlite3"] = shellSeconds > 0 ? editSeconds / shellSeconds : 0;
+    state.counters["copy_disk_over_file"] = copyDisk;
+    state.counters["file_GiB"] = double(QFileInfo(user).size()) / double(1 << 30);
+    state.counters["failed"] = double(failed);
+}
+BENCHMARK(firstEditOfASparseFileBesideSqlite3)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,10 @@
 #include "QBDataTypeDetector.h"
 
+#include <QLocale>
+
+#include <algorithm>
+#include <limits>
+
 QBDataTypeDetector& QBDataTypeDetector::sharedInstance()
 {
     static QBDataTypeDetector instance;
@@ -77,13 +82,8 @@ QString QBDataTypeDetector::displayForData(const QByteArray& data)
 
 QString QBDataTypeDetector::stringFromFileSize(quint64 size)
 {
-    if (size <= 1022)
-        return QStringLiteral("%1 bytes").arg(size);
-    const double kilobytes = double(size) / 1024.0;
-    if (kilobytes < 1023)
-        return QString::asprintf("%1.2f kb", kilobytes);
-    const double megabytes = kilobytes / 1024.0;
-    if (megabytes < 1023)
-        return QString::asprintf("%1.3f mb", megabytes);
-    return QString::asprintf("%1.4f gb", megabytes / 1024.0);
+    // As the desktop writes sizes elsewhere (the editor's, a file's): the
+    // locale's digits and separators, units of 1024 named "kB", "MB", "GB".
+    return QLocale().formattedDataSize(qint64(std::min<quint64>(size, quint64(std::numeric_limits<qint64>::max()))), 2,
+                                       QLocale::DataSizeTraditionalFormat);
 }

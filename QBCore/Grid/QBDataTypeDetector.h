@@ -28,8 +28,8 @@ public:
     static bool isDetectedDataTypeImage(quint64 type);
     // "jpg", "png"...; a null text for unknown types.
     static QString defaultExtensionForDataType(quint64 type);
-    // "PNG (1.50 kb)" and the like; a null text when there is no description.
+    // "PNG (1.50 kB)" and the like; a null text when there is no description.
     static QString displayForData(const QByteArray& data);
-    // Units switch when the value reaches 1023: "1022 bytes", "1.00 kb", "0.999 mb".
+    // In the locale's words, units of 1024: "1,022 bytes", "1.50 kB", "53.22 MB".
     static QString stringFromFileSize(quint64 size);
 };

@@ -5,6 +5,8 @@
 
 #include <QColor>
 
+#include <QLocale>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 TEST(QBTableResourcesTest, MarkersAreColouredAndElided)
@@ -71,11 +73,16 @@ TEST(QBDataTypeDetectorTest, RecognisesSignaturesFromSixteenBytes)
     EXPECT_FALSE(QBDataTypeDetector::isDetectedDataTypeImage(QBDetectedDataTypeNone));
 }
 
+// Sizes as the desktop writes them elsewhere: the locale's digits, units of
+// 1024 named kB, MB and GB.
 TEST(QBDataTypeDetectorTest, DescribesDataWithItsSize)
 {
+    const QLocale before;
+    const auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QByteArray png("\x89PNG\r\n\x1A\n");
     png.append(QByteArray(1536 - png.size(), 'x'));
-    EXPECT_EQ(QBDataTypeDetector::displayForData(png), QStringLiteral("PNG (1.50 kb)"));
+    EXPECT_EQ(QBDataTypeDetector::displayForData(png), QStringLiteral("PNG (1.50 kB)"));
     EXPECT_TRUE(QBDataTypeDetector::displayForData(QByteArray("RIFF\x10\0\0\0WEBPxxxx", 16)).isNull());
     EXPECT_TRUE(QBDataTypeDetector::displayForData(QByteArray(16, '\0')).isNull());
     EXPECT_TRUE(QBDataTypeDetector::displayForData(QByteArray("plain text here!")).isNull());
@@ -84,8 +91,11 @@ TEST(QBDataTypeDetectorTest, DescribesDataWithItsSize)
         quint64 size;
         const char* text;
     };
-    const Case cases[] = {{0, "0 bytes"}, {1022, "1022 bytes"}, {1023, "1.00 kb"}, {1047551, "1023.00 kb"},
-                          {1047552, "0.999 mb"}, {1072693248, "0.9990 gb"}};
+    const Case cases[] = {{0, "0 bytes"},          {1023, "1,023 bytes"},        {1024, "1.00 kB"},
+                          {1048575, "1,024.00 kB"}, {55800000, "53.22 MB"},      {1073741824, "1.00 GB"},
+                          {quint64(-1), "8.00 EB"}};
     for (const Case& c : cases)
         EXPECT_EQ(QBDataTypeDetector::stringFromFileSize(c.size), QString::fromUtf8(c.text)) << c.size;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(QBDataTypeDetector::stringFromFileSize(55800000), QStringLiteral("53,22 MB"));
 }

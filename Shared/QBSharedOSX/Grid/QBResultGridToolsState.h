@@ -42,6 +42,8 @@ struct QBResultGridToolsState {
     bool enableForeignKeys = true;
     QList<std::shared_ptr<MorrowResultsForeignKeyModel>> foreignKeys;
     std::optional<QBRowAndCol> editorPopoverRowAndCol;
+    // The binary cell the context menu opened on, for its items.
+    std::optional<QBRowAndCol> menuBytesCell;
     std::function<void(const QBResultSetViewController::DisclosureRequest&)> disclosureOpener;
     std::function<void(const QVariant&, int, quint64)> cellValueSetter;
     std::mutex popoverLock;

@@ -311,6 +311,14 @@ public:
     std::shared_ptr<MorrowResultsForeignKeyModel> foreignKeyForColumn(quint64 row, int column) const;
     void cellDisclosureButtonAction();
     void displayDisclosureForRow(quint64 row, int column);
+    // Whether the cell (displayed positions) holds bytes: the context menu
+    // then shows them in the image viewer or writes them to a file, and a
+    // double-click shows them.
+    bool holdsBytes(const QBRowAndCol& cell) const;
+    void showCellBytes(const QBRowAndCol& cell);
+    void exportCellBytes(const QBRowAndCol& cell);
+    // A file's content becomes the cell's pending value, where its row may be written.
+    void importCellBytes(const QBRowAndCol& cell);
     // Runs the jump of a foreign-key button.
     void openForeignKey(const std::shared_ptr<MorrowResultsForeignKeyModel>& key, quint64 row);
     // Whether the grid may edit a cell; the owner of edits can change the rule.

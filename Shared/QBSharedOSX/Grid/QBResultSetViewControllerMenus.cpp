@@ -32,6 +32,7 @@
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Extensions/VariantIsNumber.h>
+#include <QBCore/Grid/QBDataTypeDetector.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBNull.h>
@@ -39,7 +40,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QPointer>
+#include <QSaveFile>
 
 namespace {
 
@@ -109,6 +113,12 @@ void QBResultSetViewController::setUpTools()
             viewer->deleteLater();
         });
     };
+    // A double-click on a binary cell (which takes no typing) shows it, as its disclosure does.
+    connect(m_table, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        const QBRowAndCol cell(index.row(), index.column());
+        if (index.isValid() && holdsBytes(cell))
+            showCellBytes(cell);
+    });
     state.copiedToastTimer.setSingleShot(true);
     state.copiedToastTimer.setInterval(500);
     connect(&state.copiedToastTimer, &QTimer::timeout, this, &QBResultSetViewController::showCopiedToast);
@@ -253,8 +263,89 @@ QMenu* QBResultSetViewController::createMenu()
     menu->addAction(exportSelected);
     state.items[QStringLiteral("exportFullResultSetMenuItem")] = exportAll;
     state.items[QStringLiteral("exportSelectedRowsMenuItem")] = exportSelected;
+    // A binary cell's own: shown only when the menu opens on one.
+    QAction* bytesSeparator = menu->addSeparator();
+    QAction* showBytes = addItem(menu, QStringLiteral("Show image..."), [this] {
+        if (const std::optional<QBRowAndCol> cell = tools().menuBytesCell)
+            showCellBytes(*cell);
+    });
+    QAction* exportBytes = addItem(menu, QStringLiteral("Export value to file..."), [this] {
+        if (const std::optional<QBRowAndCol> cell = tools().menuBytesCell)
+            exportCellBytes(*cell);
+    });
+    QAction* importBytes = addItem(menu, QStringLiteral("Import value from file..."), [this] {
+        if (const std::optional<QBRowAndCol> cell = tools().menuBytesCell)
+            importCellBytes(*cell);
+    });
+    state.items[QStringLiteral("bytesSeparatorMenuItem")] = bytesSeparator;
+    state.items[QStringLiteral("showCellBytesMenuItem")] = showBytes;
+    state.items[QStringLiteral("exportCellBytesMenuItem")] = exportBytes;
+    state.items[QStringLiteral("importCellBytesMenuItem")] = importBytes;
     state.menu = menu;
     return menu;
+}
+
+bool QBResultSetViewController::holdsBytes(const QBRowAndCol& cell) const
+{
+    if (cell.row() < 0 || cell.col() < 0 || quint64(cell.row()) >= resultTableRowCount())
+        return false;
+    const QVariant value = cellDataRowForIndex(quint64(cell.row()), quint64(cell.col()));
+    return value.isValid() && value.metaType() == QMetaType::fromType<QByteArray>();
+}
+
+void QBResultSetViewController::showCellBytes(const QBRowAndCol& cell)
+{
+    if (!holdsBytes(cell))
+        return;
+    DisclosureRequest request;
+    request.row = quint64(cell.row());
+    request.column = int(cell.col());
+    request.editor = int(QBResultGridTools::DisclosureEditor::Image);
+    request.value = cellDataRowForIndex(request.row, quint64(request.column));
+    request.readOnly = !canEditTableColumn(request.column, request.row);
+    {
+        const std::lock_guard<std::mutex> lock(tools().popoverLock);
+        tools().editorPopoverRowAndCol = cell;
+    }
+    if (tools().disclosureOpener)
+        tools().disclosureOpener(request);
+}
+
+void QBResultSetViewController::importCellBytes(const QBRowAndCol& cell)
+{
+    if (!holdsBytes(cell) || !editController())
+        return;
+    QPointer<QBResultSetViewController> self(this);
+    QBOpenPanelOptions options;
+    options.title = QStringLiteral("Import value");
+    QBDialogProvider::shared().beginOpenPanel(this, options, [self, cell](const QStringList& paths) {
+        if (self && !paths.isEmpty() && self->editController())
+            self->editController()->importCellValueFromFile(quint64(cell.row()), quint64(cell.col()), paths.first());
+    });
+}
+
+void QBResultSetViewController::exportCellBytes(const QBRowAndCol& cell)
+{
+    if (!holdsBytes(cell))
+        return;
+    const QByteArray bytes = cellDataRowForIndex(quint64(cell.row()), quint64(cell.col())).toByteArray();
+    // Named after what the bytes are, where they say it.
+    const QString extension = QBDataTypeDetector::defaultExtensionForDataType(QBDataTypeDetector::sharedInstance().dataTypeForData(bytes));
+    const QString suggested = QStringLiteral("MorrowExport.%1").arg(extension.isEmpty() ? QStringLiteral("bin") : extension);
+    QPointer<QBResultSetViewController> self(this);
+    QBGridFileServices::shared().beginSavePanel(this, QStringLiteral("Export value"), suggested, {}, nullptr, [self, bytes](const QString& path) {
+        if (path.isEmpty())
+            return;
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) {
+            QBGridFileServices::shared().revealInFileViewer(path);
+            return;
+        }
+        QBAlert alert;
+        alert.messageText = QStringLiteral("The value could not be written to “%1”.").arg(QFileInfo(path).fileName());
+        alert.informativeText = file.errorString();
+        QBDialogProvider::shared().beginAlert(self ? self.data() : nullptr, alert, nullptr);
+    });
 }
 
 QMenu* QBResultSetViewController::createTableHeaderMenu()
@@ -311,6 +402,22 @@ void QBResultSetViewController::resultTableViewWillShowMenu(QBResultsTableView* 
     contextMenuItem(QStringLiteral("copyAsUpdateMenuItem"))->setText(QStringLiteral("Copy %1 as update").arg(scope));
     const bool hasRows = m_resultSet && m_resultSet->numberOfRows() > 0;
     const bool finished = m_resultSet && m_resultSet->finished();
+    const std::optional<QBRowAndCol> clicked = table->contextMenuRowAndCol() ? table->contextMenuRowAndCol() : mainRowAndCol();
+    const std::optional<QBRowAndCol> bytes = clicked && holdsBytes(*clicked) ? clicked : std::nullopt;
+    tools().menuBytesCell = bytes;
+    for (const QString& field : {QStringLiteral("bytesSeparatorMenuItem"), QStringLiteral("showCellBytesMenuItem"),
+                                 QStringLiteral("exportCellBytesMenuItem"), QStringLiteral("importCellBytesMenuItem")}) {
+        if (QAction* item = contextMenuItem(field))
+            item->setVisible(bytes.has_value());
+    }
+    if (bytes) {
+        const quint64 kind = QBDataTypeDetector::sharedInstance().dataTypeForData(
+            cellDataRowForIndex(quint64(bytes->row()), quint64(bytes->col())).toByteArray());
+        setItemEnabled(contextMenuItem(QStringLiteral("showCellBytesMenuItem")), QBDataTypeDetector::isDetectedDataTypeImage(kind)
+                                                                                     || kind == QBDetectedDataTypePDF);
+        setItemEnabled(contextMenuItem(QStringLiteral("importCellBytesMenuItem")),
+                       editController() && editController()->canImportIntoCell(quint64(bytes->row()), quint64(bytes->col())));
+    }
     for (const QString& field : {QStringLiteral("copyMenuItem"), QStringLiteral("copyWithHeadersMenuItem"),
                                  QStringLiteral("copyAsInsertMenuItem"), QStringLiteral("copyAsUpdateMenuItem")})
         setItemEnabled(contextMenuItem(field), hasRows);

@@ -408,7 +408,9 @@ void QBSpreadSheetTable::contextMenuEvent(QContextMenuEvent* event)
 {
     setFocus(Qt::MouseFocusReason);
     const QModelIndex index = indexAt(event->pos());
+    m_contextMenuCell.reset();
     if (index.isValid()) {
+        m_contextMenuCell = QBRowAndCol(index.row(), index.column());
         m_mouseDownRowAndCol = QBRowAndCol(index.row(), index.column());
         if (!isCellSelected(index.row(), index.column())) {
             const RowRuns before = selectedRowRuns();

@@ -56,6 +56,8 @@ public:
     qint64 clickedColumn() const { return m_clickedColumn; }
     bool isDragging() const { return m_isDragging; }
     std::optional<QBRowAndCol> keyboardSelectedRowAndCell() const { return m_keyboardCell; }
+    // The cell the last context menu opened on; none when it opened outside the cells.
+    std::optional<QBRowAndCol> contextMenuRowAndCol() const { return m_contextMenuCell; }
     int horizontalDirection() const { return m_hd; }
     int verticalDirection() const { return m_vd; }
 
@@ -131,6 +133,7 @@ private:
     qint64 m_clickedColumn = -1;
     qint64 m_clickedRow = -1;
     std::optional<QBRowAndCol> m_mouseDownRowAndCol;
+    std::optional<QBRowAndCol> m_contextMenuCell;
     QBRowAndCol m_lastDragRowAndCol;
     bool m_isDragging = false;
     bool m_tracking = false;

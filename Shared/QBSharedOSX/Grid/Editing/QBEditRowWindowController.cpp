@@ -520,21 +520,29 @@ void QBEditRowWindowController::onImport()
     });
 }
 
+std::optional<QVariant> QBEditRowWindowController::importedValueOfFile(const QString& path, QWidget* alertParent)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        QBAlert alert;
+        alert.messageText = QStringLiteral("The file could not be read.");
+        alert.informativeText = file.errorString();
+        QBDialogProvider::shared().beginAlert(alertParent, alert, nullptr);
+        return std::nullopt;
+    }
+    return importedValue(file.readAll());
+}
+
 void QBEditRowWindowController::importFromFile(const QString& path)
 {
     const QBEditRowColumnPtr column = selectedColumn();
     if (!column)
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        // The field keeps its value.
-        QBAlert alert;
-        alert.messageText = QStringLiteral("The file could not be read.");
-        alert.informativeText = file.errorString();
-        QBDialogProvider::shared().beginAlert(this, alert, nullptr);
+    // An unreadable file leaves the field's value as it was.
+    const std::optional<QVariant> value = importedValueOfFile(path, this);
+    if (!value)
         return;
-    }
-    column->setColumnCurrentValue(importedValue(file.readAll()));
+    column->setColumnCurrentValue(*value);
     column->setHasBeenModified(true);
     m_acceptButton->setEnabled(true);
     reloadFieldList();

@@ -59,6 +59,9 @@ public:
     static std::optional<QByteArray> previewData(const QVariant& value);
     // What importing bytes stores: a number or text for UTF-8, else the bytes.
     static QVariant importedValue(const QByteArray& bytes);
+    // The imported value of the file's content; nothing when it cannot be
+    // read, which an alert on the parent says.
+    static std::optional<QVariant> importedValueOfFile(const QString& path, QWidget* alertParent);
 
     // Actions.
     void onAccept();

@@ -49,6 +49,13 @@ void QBPendingGridEdits::notifyChanged(QBResultSetEditController* grid)
 
 QList<QBResultSetEditController*> QBPendingGridEdits::under(QWidget* root)
 {
+    QList<QBResultSetEditController*> grids = allUnder(root);
+    grids.removeIf([](const QBResultSetEditController* edits) { return edits->pendingChangeCount() == 0; });
+    return grids;
+}
+
+QList<QBResultSetEditController*> QBPendingGridEdits::allUnder(QWidget* root)
+{
     QList<QBResultSetEditController*> grids;
     if (!root)
         return grids;
@@ -56,7 +63,7 @@ QList<QBResultSetEditController*> QBPendingGridEdits::under(QWidget* root)
     if (auto* own = qobject_cast<QBResultSetViewController*>(root))
         views.prepend(own);
     for (QBResultSetViewController* view : views) {
-        if (QBResultSetEditController* edits = view->editController(); edits && edits->pendingChangeCount() != 0)
+        if (QBResultSetEditController* edits = view->editController())
             grids.append(edits);
     }
     return grids;

@@ -26,6 +26,8 @@ public:
     // The grids under the widget (the widget's own included) that hold
     // pending changes.
     static QList<QBResultSetEditController*> under(QWidget* root);
+    // Every grid under the widget that edits, pending changes or not.
+    static QList<QBResultSetEditController*> allUnder(QWidget* root);
     // Their pending updates and inserted rows, summed.
     static quint64 countOf(const QList<QBResultSetEditController*>& grids);
 

@@ -46,7 +46,10 @@
 #include <QHeaderView>
 #include <QTimer>
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <utility>
 
@@ -187,6 +190,12 @@ void QBResultSetEditController::viewDidLoad()
             state.isEdited = self->m_updateHelper->isCellModified(quint64(column), index);
             state.isInserted = self->m_updateHelper->insertRowsIndexSet().count(index) > 0;
         }
+        if (self && !self->m_notWrittenReason.isEmpty()) {
+            if (const UnwrittenRow* applied = self->unwrittenRow(self->rowIndexForDisplayedRow(quint64(row)))) {
+                state.isInserted = state.isInserted || applied->inserted;
+                state.isEdited = state.isEdited || applied->columns.count(quint64(column)) > 0;
+            }
+        }
         return state;
     });
 }
@@ -324,6 +333,8 @@ std::optional<QVariant> QBResultSetEditController::cellData(quint64 row, quint64
         return titles.isEmpty() ? std::nullopt : std::optional<QVariant>(QVariant(titles));
     }
     case Qt::ToolTipRole: {
+        if (isUnwrittenCell(row, column))
+            return QVariant(m_notWrittenReason);
         const QString tip = toolTipForCell(row, column);
         return tip.isEmpty() ? QVariant() : QVariant(tip);
     }
@@ -376,6 +387,27 @@ bool QBResultSetEditController::canEditTableColumn(quint64 row, quint64 column) 
     if (keys && !keys->empty())
         return true;
     return !hasRowBinaryData(index);
+}
+
+bool QBResultSetEditController::canImportIntoCell(quint64 row, quint64 column) const
+{
+    const auto& dbc = m_grid->dbc();
+    if ((dbc && dbc->readOnly()) || m_grid->targetTablePath().isEmpty() || !m_updateHelper || !m_grid->resultSet()
+        || row >= m_grid->resultTableRowCount())
+        return false;
+    if (const auto& helper = m_grid->resultSetHelper(); helper && !helper->columnReadOnlyReason(qint64(column)).isEmpty())
+        return false;
+    // A row of bytes is found again by its keys alone.
+    const std::optional<std::set<quint64>> keys = m_grid->resultSet()->primaryKeyColumnIndexes();
+    return (keys && !keys->empty()) || !hasRowBinaryData(rowIndexForDisplayedRow(row));
+}
+
+void QBResultSetEditController::importCellValueFromFile(quint64 row, quint64 column, const QString& path)
+{
+    if (!canImportIntoCell(row, column))
+        return;
+    if (const std::optional<QVariant> value = QBEditRowWindowController::importedValueOfFile(path, window()))
+        setObjectValue(*value, column, row);
 }
 
 bool QBResultSetEditController::tableViewCanEditTableColumn(quint64 row, quint64 column) const
@@ -1078,6 +1110,106 @@ void QBResultSetEditController::resultTableViewHandleApplyAction()
     beep();
 }
 
+namespace {
+
+// Stamps applies across every grid: a write of one file covers the applies
+// of all the grids over it that came before it began.
+std::atomic<quint64>& resultSetApplyStamp()
+{
+    static std::atomic<quint64> stamp{0};
+    return stamp;
+}
+
+} // namespace
+
+quint64 QBResultSetEditController::lastApplyStamp()
+{
+    return resultSetApplyStamp().load();
+}
+
+void QBResultSetEditController::rememberApplied()
+{
+    const auto& set = m_grid->resultSet();
+    if (!set || !m_updateHelper)
+        return;
+    const quint64 stamp = ++resultSetApplyStamp();
+    const std::set<quint64> inserted = m_updateHelper->insertRowsIndexSet();
+    std::map<quint64, UnwrittenRow> rows;
+    for (const quint64 index : inserted)
+        rows[index].inserted = true;
+    for (const QBResultSetUpdateValueEntry& entry : m_updateHelper->entries())
+        rows[entry.row()].columns.insert(entry.column());
+    for (auto& [index, applied] : rows) {
+        const QBDatabaseResultSetRowPtr row = set->dataRowForIndex(index);
+        if (!row)
+            continue;
+        applied.row = row;
+        applied.stamp = stamp;
+        // A row applied again keeps what its earlier apply changed.
+        for (UnwrittenRow& earlier : m_applied) {
+            if (earlier.row.lock() == row) {
+                applied.columns.insert(earlier.columns.begin(), earlier.columns.end());
+                applied.inserted = applied.inserted || earlier.inserted;
+                earlier.row.reset();
+            }
+        }
+        m_applied.push_back(applied);
+    }
+    std::erase_if(m_applied, [](const UnwrittenRow& applied) { return applied.row.expired(); });
+}
+
+void QBResultSetEditController::appliedChangesWritten(quint64 upToStamp)
+{
+    const size_t before = m_applied.size();
+    std::erase_if(m_applied, [upToStamp](const UnwrittenRow& applied) {
+        return applied.stamp <= upToStamp || applied.row.expired();
+    });
+    if (m_applied.empty())
+        m_notWrittenReason.clear();
+    if (before != m_applied.size())
+        reloadTable();
+}
+
+void QBResultSetEditController::appliedChangesNotWritten(const QString& reason)
+{
+    std::erase_if(m_applied, [](const UnwrittenRow& applied) { return applied.row.expired(); });
+    if (m_applied.empty())
+        return;
+    m_notWrittenReason = reason;
+    reloadTable();
+}
+
+const QBResultSetEditController::UnwrittenRow* QBResultSetEditController::unwrittenRow(quint64 rowIndex) const
+{
+    const auto& set = m_grid->resultSet();
+    if (m_applied.empty() || !set)
+        return nullptr;
+    const QBDatabaseResultSetRowPtr row = set->dataRowForIndex(rowIndex);
+    if (!row)
+        return nullptr;
+    for (const UnwrittenRow& applied : m_applied) {
+        if (applied.row.lock() == row)
+            return &applied;
+    }
+    return nullptr;
+}
+
+bool QBResultSetEditController::isUnwrittenCell(quint64 row, quint64 column) const
+{
+    if (m_notWrittenReason.isEmpty() || row >= m_grid->resultTableRowCount())
+        return false;
+    const UnwrittenRow* applied = unwrittenRow(rowIndexForDisplayedRow(row));
+    return applied && (applied->inserted || applied->columns.count(column) > 0);
+}
+
+quint64 QBResultSetEditController::unwrittenRowCount() const
+{
+    if (m_notWrittenReason.isEmpty())
+        return 0;
+    return quint64(std::count_if(m_applied.begin(), m_applied.end(),
+                                 [](const UnwrittenRow& applied) { return !applied.row.expired(); }));
+}
+
 void QBResultSetEditController::handleRecordsUpdatedSuccessfully(const QList<QVariantMap>& insertedRecords)
 {
     if (!m_updateHelper)
@@ -1143,6 +1275,7 @@ void QBResultSetEditController::handleRecordsUpdatedSuccessfully(const QList<QVa
     if (!unread.isEmpty())
         readBackRows(unread);
     postRowsNotification(MorrowDatabaseNotificationHelper::rowsAddedToTableNotificationName(), quint64(inserted.size()));
+    rememberApplied();
     m_updateHelper->clear();
     m_grid->deselectAll();
     if (QBTableLineNumberRulerView* ruler = m_grid->lineNumberView())

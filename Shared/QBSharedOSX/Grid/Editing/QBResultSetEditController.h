@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <utility>
+#include <vector>
 
 class MorrowResultSetViewControllerHelperDelegate;
 class QBDatabaseResultSetRow;
@@ -60,6 +61,13 @@ public:
     bool shouldEditTableColumn(quint64 row, quint64 column) const;
     // Records a typed or edited value as a pending change.
     void setObjectValue(const QVariant& value, quint64 column, quint64 row);
+    // Whether a file's bytes may replace the cell's value (a binary cell
+    // takes no typing, yet its row may be written where it has keys).
+    bool canImportIntoCell(quint64 row, quint64 column) const;
+    // The file's content as the cell's pending value (as the edit-row
+    // window imports: UTF-8 as a number or text, else the bytes); an
+    // unreadable file is said and changes nothing.
+    void importCellValueFromFile(quint64 row, quint64 column, const QString& path);
     QString toolTipForCell(quint64 row, quint64 column) const;
     double heightOfRow() const;
 
@@ -100,6 +108,21 @@ public:
     // main thread; a row the values match alone takes the server's values.
     void readBackRows(const QList<std::pair<quint64, QVariantMap>>& rows);
 
+    // ---- Applied, and not in the file yet ----
+    // A database that takes applied changes into a working copy writes them
+    // to the user's file afterwards (an SQLite document), and that write can
+    // fail. Each apply is stamped; the rows it changed are remembered until
+    // a write that began after it reached the file (appliedChangesWritten
+    // with the stamp taken when that write began). A write that failed marks
+    // them as pending again, with why, so the grid never shows a value as
+    // saved that the file lacks; they are written with the next write.
+    static quint64 lastApplyStamp();
+    void appliedChangesWritten(quint64 upToStamp);
+    void appliedChangesNotWritten(const QString& reason);
+    // Whether the cell (displayed positions) holds an applied value its file lacks.
+    bool isUnwrittenCell(quint64 row, quint64 column) const;
+    quint64 unwrittenRowCount() const;
+
     // The changes bar's text: "Performing 3 updates and inserting 2 rows."
     static QString changesSummaryText(quint64 numberOfUpdates, quint64 numberOfInserts);
     QString changesSummaryText() const;
@@ -126,6 +149,14 @@ Q_SIGNALS:
     void rowsReadBack();
 
 private:
+    // A row an apply changed (its columns) or added, until its file holds it.
+    struct UnwrittenRow {
+        std::weak_ptr<QBDatabaseResultSetRow> row;
+        std::set<quint64> columns;
+        bool inserted = false;
+        quint64 stamp = 0;
+    };
+
     void beep();
     void endProgressSheet();
     // After a run the engine could not roll back stopped part-way: the rows
@@ -145,6 +176,8 @@ private:
     QVariant storedCell(quint64 rowIndex, quint64 column) const;
     void postRowsNotification(const QString& name, quint64 affectedRows);
     QWidget* window() const;
+    void rememberApplied();
+    const UnwrittenRow* unwrittenRow(quint64 rowIndex) const;
 
     QBResultSetViewController* m_grid;
     std::shared_ptr<QBResultSetUpdateValueHelper> m_updateHelper;
@@ -156,4 +189,7 @@ private:
     // Filled on the statement thread, read on the main thread after the run.
     bool m_changesViewShown = false;
     int m_beepCount = 0;
+    std::vector<UnwrittenRow> m_applied;
+    // Why the last write of the applied rows failed; empty while none did.
+    QString m_notWrittenReason;
 };

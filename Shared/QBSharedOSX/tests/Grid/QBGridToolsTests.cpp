@@ -39,6 +39,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -144,8 +145,86 @@ TEST(QBGridMenuTests, ReadOnlyConnectionsHaveNoRowItems)
             titles.append(item->text());
         }
         EXPECT_EQ(titles.contains(QStringLiteral("Insert row")), !readOnly);
-        EXPECT_EQ(separators, readOnly ? 2 : 3);
+        // The last, hidden with the binary cell's items unless the menu opens on one.
+        EXPECT_EQ(separators, readOnly ? 3 : 4);
     }
+}
+
+// A binary cell's value is shown, written to a file and (where its row may
+// be written) read from one from the grid's menu, and a double-click on it
+// shows it as its disclosure does; the items are there only on such a cell.
+TEST(QBGridMenuTests, ABinaryCellIsShownAndExportedFromTheMenuAndOnDoubleClick)
+{
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    png.append(QByteArray(40, 'p'));
+    const QByteArray other("bytes of no kind the detector knows");
+    auto grid = showGrid(makeResultSet({QStringLiteral("id"), QStringLiteral("photo")}, {{1, png}, {2, other}}, true));
+    QList<QBResultSetViewController::DisclosureRequest> requests;
+    // Each viewer closes at once, as its sheet's end lets the cell go.
+    grid->setDisclosureOpener([&](const QBResultSetViewController::DisclosureRequest& r) {
+        requests.append(r);
+        grid->clearEditorPopoverRowAndCol();
+    });
+    QBResultsTableView* table = grid->resultsTableView();
+    const auto item = [&](const char* name) { return grid->contextMenuItem(QString::fromLatin1(name)); };
+    // A right-click on the cell, as the user opens the menu there.
+    const auto openMenuOn = [&](int row, int column) {
+        const QPoint at = table->visualRect(table->model()->index(row, column)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(table->viewport(), &event);
+        for (QWidget* shown : QApplication::topLevelWidgets()) {
+            if (auto* menu = qobject_cast<QMenu*>(shown); menu && menu->isVisible())
+                menu->hide();
+        }
+    };
+
+    openMenuOn(0, 0);
+    EXPECT_FALSE(item("showCellBytesMenuItem")->isVisible());
+    EXPECT_FALSE(item("exportCellBytesMenuItem")->isVisible());
+    EXPECT_FALSE(item("importCellBytesMenuItem")->isVisible());
+
+    openMenuOn(0, 1);
+    ASSERT_TRUE(item("showCellBytesMenuItem")->isVisible());
+    EXPECT_TRUE(item("showCellBytesMenuItem")->isEnabled());
+    // Results of no table: nothing to write an imported value to.
+    EXPECT_TRUE(item("importCellBytesMenuItem")->isVisible());
+    EXPECT_FALSE(item("importCellBytesMenuItem")->isEnabled());
+    item("showCellBytesMenuItem")->trigger();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].editor, int(QBResultGridTools::DisclosureEditor::Image));
+    EXPECT_EQ(requests[0].value.toByteArray(), png);
+    EXPECT_EQ(requests[0].row, 0u);
+
+    FakeFileServices files;
+    QTemporaryDir folder;
+    files.answer = folder.filePath(QStringLiteral("photo.png"));
+    item("exportCellBytesMenuItem")->trigger();
+    EXPECT_EQ(files.suggestedNames, QStringList{QStringLiteral("MorrowExport.png")});
+    QFile written(files.answer);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), png);
+    EXPECT_EQ(files.revealed, QStringList{files.answer});
+
+    // Bytes of no known kind: written as they are, shown as no image.
+    openMenuOn(1, 1);
+    EXPECT_TRUE(item("exportCellBytesMenuItem")->isVisible());
+    EXPECT_FALSE(item("showCellBytesMenuItem")->isEnabled());
+    files.answer = folder.filePath(QStringLiteral("other.bin"));
+    item("exportCellBytesMenuItem")->trigger();
+    EXPECT_EQ(files.suggestedNames.last(), QStringLiteral("MorrowExport.bin"));
+    QFile otherFile(files.answer);
+    ASSERT_TRUE(otherFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(otherFile.readAll(), other);
+
+    // A double-click on the binary cell shows it; on the number, nothing opens.
+    requests.clear();
+    const QModelIndex cell = table->model()->index(1, 1);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell).center());
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].row, 1u);
+    EXPECT_EQ(requests[0].value.toByteArray(), other);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(0, 0)).center());
+    EXPECT_EQ(requests.size(), 1);
 }
 
 TEST(QBGridMenuTests, ItemsFollowTheSelectionAndTheResultSet)

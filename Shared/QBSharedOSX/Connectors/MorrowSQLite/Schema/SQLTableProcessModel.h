@@ -26,6 +26,9 @@ struct MORROWSQLITE_EXPORT SQLiteTableIndexProcessModel {
     // The stored CREATE INDEX text; null when there is none.
     QString indexSQL;
     bool unique = false;
+    // PRAGMA index_list's: "c" (CREATE INDEX), "u" (a UNIQUE constraint) or "pk".
+    QString origin = QStringLiteral("c");
+    bool partial = false;
     // The indexed column names in index order; expression parts are left out.
     QStringList columnNames;
 };

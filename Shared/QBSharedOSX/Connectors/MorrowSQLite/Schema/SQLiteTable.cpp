@@ -198,9 +198,11 @@ std::shared_ptr<SQLiteTable> SQLiteTable::copyTable() const
                 index->addColumn(column, indexColumn->sortMode(), indexColumn->collate());
         }
         index->setStoredSQLFrom(*source);
+        index->setPartial(source->partial());
         indexes.append(index);
     }
     table->m_indexes = indexes;
+    table->m_constraintIndexes = m_constraintIndexes;
 
     ForeignKeys foreignKeys;
     for (const auto& key : m_foreignKeys)

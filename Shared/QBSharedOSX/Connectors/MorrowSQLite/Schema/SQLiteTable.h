@@ -37,6 +37,16 @@ struct SQLiteGeneratedColumn {
     bool stored = false;
 };
 
+// An index SQLite keeps for a UNIQUE or PRIMARY KEY constraint of the
+// table ("sqlite_autoindex_…"): shown beside the table's own indexes, never
+// made by a CREATE INDEX (the constraint makes it).
+struct SQLiteConstraintIndex {
+    QString name;
+    QStringList columnNames;
+    // From a PRIMARY KEY (else a UNIQUE constraint).
+    bool primaryKey = false;
+};
+
 // The in-memory model of one SQLite table or view. Names are kept unquoted
 // and quoted only when SQL text is made. Models read from the database are
 // never edited: editors work on a copyTable() copy. Every list is replaced
@@ -141,6 +151,8 @@ public:
     void setTriggers(const Triggers& value) { m_triggers = value; }
     const Indexes& indexes() const { return m_indexes; }
     void setIndexes(const Indexes& value) { m_indexes = value; }
+    const QList<SQLiteConstraintIndex>& constraintIndexes() const { return m_constraintIndexes; }
+    void setConstraintIndexes(const QList<SQLiteConstraintIndex>& value) { m_constraintIndexes = value; }
     const ForeignKeys& foreignKeys() const { return m_foreignKeys; }
     void setForeignKeys(const ForeignKeys& value) { m_foreignKeys = value; }
     bool isView() const { return m_isView; }
@@ -169,6 +181,7 @@ private:
     Columns m_primaryKeys;
     Triggers m_triggers;
     Indexes m_indexes;
+    QList<SQLiteConstraintIndex> m_constraintIndexes;
     ForeignKeys m_foreignKeys;
     bool m_isView = false;
     QString m_origionalSQL;

@@ -48,6 +48,9 @@ public:
 
     bool unique() const { return m_unique; }
     void setUnique(bool value) { m_unique = value; }
+    // Made with a WHERE clause: it holds only the rows the clause takes.
+    bool partial() const { return m_partial; }
+    void setPartial(bool value) { m_partial = value; }
     bool isNewIndex() const { return m_isNewIndex; }
     void setIsNewIndex(bool value) { m_isNewIndex = value; }
     // Not owned.
@@ -69,6 +72,7 @@ private:
     Fields fields() const;
 
     bool m_unique = false;
+    bool m_partial = false;
     bool m_isNewIndex = false;
     std::weak_ptr<SQLiteTable> m_table;
     QString m_indexName;

@@ -410,11 +410,14 @@ bool SQLiteTableManager::populateSQLiteTableProcessModel(SQLTableProcessModel& m
         const auto cursor = client.executeQuery(query, &indexError);
         while (cursor && !indexError && cursor->next(&indexError)) {
             const QString name = cursor->stringForColumn(QStringLiteral("name")).value_or(QString());
-            if (name.startsWith(QStringLiteral("sqlite_autoindex_")))
-                continue;
             SQLiteTableIndexProcessModel index;
             index.indexName = name;
             index.unique = boolValue(cursor->objectForColumn(QStringLiteral("unique")));
+            index.origin = cursor->stringForColumn(QStringLiteral("origin")).value_or(QStringLiteral("c"));
+            // A constraint's index has a name of SQLite's, whatever origin says.
+            if (name.startsWith(QStringLiteral("sqlite_autoindex_")) && index.origin == QLatin1String("c"))
+                index.origin = QStringLiteral("u");
+            index.partial = boolValue(cursor->objectForColumn(QStringLiteral("partial")));
             indexes.append(index);
         }
         if (indexError) {
@@ -609,7 +612,12 @@ std::shared_ptr<SQLiteTable> SQLiteTableManager::processTable(SQLTableProcessMod
         keepUnreadClauses(*table);
 
     SQLiteTable::Indexes indexes;
+    QList<SQLiteConstraintIndex> constraintIndexes;
     for (const SQLiteTableIndexProcessModel& indexModel : model.indexModels) {
+        if (indexModel.origin != QLatin1String("c")) {
+            constraintIndexes.append({indexModel.indexName, indexModel.columnNames, indexModel.origin == QLatin1String("pk")});
+            continue;
+        }
         auto index = std::make_shared<SQLiteTableIndex>();
         index->setIndexName(indexModel.indexName);
         index->setUnique(indexModel.unique);
@@ -646,9 +654,11 @@ std::shared_ptr<SQLiteTable> SQLiteTableManager::processTable(SQLTableProcessMod
         }
         if (!indexModel.indexSQL.isEmpty())
             index->setStoredSQL(indexModel.indexSQL);
+        index->setPartial(indexModel.partial);
         indexes.append(index);
     }
     table->setIndexes(indexes);
+    table->setConstraintIndexes(constraintIndexes);
     return table;
 }
 

@@ -54,10 +54,202 @@ QString sqliteMessage(sqlite3* db, int code)
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
 }
 
-bool openDatabase(const QString& path, int flags, Connection& connection, QBError* error)
+// A new database's pages that hold only zeros, written past the file's end,
+// make the file longer instead (a hole, which reads as zeros): a backup of
+// a sparse file keeps its holes, and costs neither their disk nor their
+// writes. Every other write, and every other call, is the default VFS's.
+struct SparseCopyFile {
+    sqlite3_file file;
+    sqlite3_file* own;
+    bool mainDatabase;
+};
+
+sqlite3_vfs* sparseCopyOwnVfs(sqlite3_vfs* vfs)
+{
+    return static_cast<sqlite3_vfs*>(vfs->pAppData);
+}
+
+sqlite3_file* sparseCopyOwn(sqlite3_file* file)
+{
+    return reinterpret_cast<SparseCopyFile*>(file)->own;
+}
+
+bool sparseCopyAllZero(const void* bytes, int amount)
+{
+    const auto* at = static_cast<const unsigned char*>(bytes);
+    return amount > 0 && at[0] == 0 && std::memcmp(at, at + 1, size_t(amount) - 1) == 0;
+}
+
+const sqlite3_io_methods* sparseCopyMethods(int version)
+{
+    static const auto table = [](int iVersion) {
+        sqlite3_io_methods methods = {};
+        methods.iVersion = iVersion;
+        methods.xClose = [](sqlite3_file* file) {
+            sqlite3_file* own = sparseCopyOwn(file);
+            return own->pMethods ? own->pMethods->xClose(own) : SQLITE_OK;
+        };
+        methods.xRead = [](sqlite3_file* file, void* bytes, int amount, sqlite3_int64 offset) {
+            sqlite3_file* own = sparseCopyOwn(file);
+            return own->pMethods->xRead(own, bytes, amount, offset);
+        };
+        methods.xWrite = [](sqlite3_file* file, const void* bytes, int amount, sqlite3_int64 offset) {
+            auto* copy = reinterpret_cast<SparseCopyFile*>(file);
+            sqlite3_file* own = copy->own;
+            sqlite3_int64 size = 0;
+            if (copy->mainDatabase && sparseCopyAllZero(bytes, amount) && own->pMethods->xFileSize(own, &size) == SQLITE_OK
+                && offset >= size)
+                return own->pMethods->xTruncate(own, offset + amount);
+            return own->pMethods->xWrite(own, bytes, amount, offset);
+        };
+        methods.xTruncate = [](sqlite3_file* file, sqlite3_int64 size) {
+            sqlite3_file* own = sparseCopyOwn(file);
+            return own->pMethods->xTruncate(own, size);
+        };
+        methods.xSync = [](sqlite3_file* file, int flags) {
+            sqlite3_file* own = sparseCopyOwn(file);
+            return own->pMethods->xSync(own, flags);
+        };
+        methods.xFileSize = [](sqlite3_file* file, sqlite3_int64* size) {
+            sqlite3_file* own = sparseCopyOwn(file);
+            return own->pMethods->xFileSize(own, size);
+        };
+        methods.xLock = [](sqlite3_file* file, int level) {
+            sqlite3_file* own = sparseCopyOwn(file);
+            return own->pMethods->xLock(own, level);
+        };
+        methods.xUnlock = [](sqlite3_file* file, int level) {
+            sqlite3_file* own = sparseCopyOwn(file);
+            return own->pMethods->xUnlock(own, level);
+        };
+        methods.xCheckReservedLock = [](sqlite3_file* file, int* out) {
+            sqlite3_file* own = sparseCopyOwn(file);
+            return own->pMethods->xCheckReservedLock(own, out);
+        };
+        methods.xFileControl = [](sqlite3_file* file, int op, void* argument) {
+            sqlite3_file* own = sparseCopyOwn(file);
+            return own->pMethods->xFileControl(own, op, argument);
+        };
+        methods.xSectorSize = [](sqlite3_file* file) {
+            sqlite3_file* own = sparseCopyOwn(file);
+            return own->pMethods->xSectorSize(own);
+        };
+        methods.xDeviceCharacteristics = [](sqlite3_file* file) {
+            sqlite3_file* own = sparseCopyOwn(file);
+            return own->pMethods->xDeviceCharacteristics(own);
+        };
+        if (iVersion >= 2) {
+            methods.xShmMap = [](sqlite3_file* file, int region, int size, int extend, void volatile** mapped) {
+                sqlite3_file* own = sparseCopyOwn(file);
+                return own->pMethods->xShmMap(own, region, size, extend, mapped);
+            };
+            methods.xShmLock = [](sqlite3_file* file, int offset, int count, int flags) {
+                sqlite3_file* own = sparseCopyOwn(file);
+                return own->pMethods->xShmLock(own, offset, count, flags);
+            };
+            methods.xShmBarrier = [](sqlite3_file* file) {
+                sqlite3_file* own = sparseCopyOwn(file);
+                own->pMethods->xShmBarrier(own);
+            };
+            methods.xShmUnmap = [](sqlite3_file* file, int deleteFlag) {
+                sqlite3_file* own = sparseCopyOwn(file);
+                return own->pMethods->xShmUnmap(own, deleteFlag);
+            };
+        }
+        // No memory-mapped pages: every write comes through xWrite.
+        return methods;
+    };
+    static const sqlite3_io_methods tables[2] = {table(1), table(2)};
+    return &tables[version >= 2 ? 1 : 0];
+}
+
+int sparseCopyOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags)
+{
+    sqlite3_vfs* own = sparseCopyOwnVfs(vfs);
+    auto* copy = reinterpret_cast<SparseCopyFile*>(file);
+    copy->file.pMethods = nullptr;
+    copy->own = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + ((sizeof(SparseCopyFile) + 15) & ~size_t(15)));
+    copy->mainDatabase = (flags & SQLITE_OPEN_MAIN_DB) != 0;
+    const int rc = own->xOpen(own, name, copy->own, flags, outFlags);
+    if (rc != SQLITE_OK) {
+        // SQLite closes a file whose open failed only through its methods.
+        if (copy->own->pMethods)
+            copy->own->pMethods->xClose(copy->own);
+        return rc;
+    }
+    copy->file.pMethods = sparseCopyMethods(copy->own->pMethods->iVersion);
+    return SQLITE_OK;
+}
+
+// The VFS a new copy is written through, in front of the default one (this
+// program's own, SQLitePageBase's, once installed); its name, or null.
+const char* sparseCopyVfs()
+{
+    static const char* const name = [] () -> const char* {
+        SQLitePageBase::install();
+        sqlite3_vfs* own = sqlite3_vfs_find(nullptr);
+        if (!own || own->iVersion < 1)
+            return nullptr;
+        static sqlite3_vfs vfs = {};
+        vfs.iVersion = 1;
+        vfs.szOsFile = int(((sizeof(SparseCopyFile) + 15) & ~size_t(15)) + size_t(own->szOsFile));
+        vfs.mxPathname = own->mxPathname;
+        vfs.zName = "morrow-sparse-copy";
+        vfs.pAppData = own;
+        vfs.xOpen = sparseCopyOpen;
+        vfs.xDelete = [](sqlite3_vfs* self, const char* path, int syncFolder) {
+            sqlite3_vfs* under = sparseCopyOwnVfs(self);
+            return under->xDelete(under, path, syncFolder);
+        };
+        vfs.xAccess = [](sqlite3_vfs* self, const char* path, int flags, int* out) {
+            sqlite3_vfs* under = sparseCopyOwnVfs(self);
+            return under->xAccess(under, path, flags, out);
+        };
+        vfs.xFullPathname = [](sqlite3_vfs* self, const char* path, int size, char* out) {
+            sqlite3_vfs* under = sparseCopyOwnVfs(self);
+            return under->xFullPathname(under, path, size, out);
+        };
+        vfs.xDlOpen = [](sqlite3_vfs* self, const char* path) {
+            sqlite3_vfs* under = sparseCopyOwnVfs(self);
+            return under->xDlOpen(under, path);
+        };
+        vfs.xDlError = [](sqlite3_vfs* self, int size, char* out) {
+            sqlite3_vfs* under = sparseCopyOwnVfs(self);
+            under->xDlError(under, size, out);
+        };
+        vfs.xDlSym = [](sqlite3_vfs* self, void* handle, const char* symbol) {
+            sqlite3_vfs* under = sparseCopyOwnVfs(self);
+            return under->xDlSym(under, handle, symbol);
+        };
+        vfs.xDlClose = [](sqlite3_vfs* self, void* handle) {
+            sqlite3_vfs* under = sparseCopyOwnVfs(self);
+            under->xDlClose(under, handle);
+        };
+        vfs.xRandomness = [](sqlite3_vfs* self, int size, char* out) {
+            sqlite3_vfs* under = sparseCopyOwnVfs(self);
+            return under->xRandomness(under, size, out);
+        };
+        vfs.xSleep = [](sqlite3_vfs* self, int microseconds) {
+            sqlite3_vfs* under = sparseCopyOwnVfs(self);
+            return under->xSleep(under, microseconds);
+        };
+        vfs.xCurrentTime = [](sqlite3_vfs* self, double* now) {
+            sqlite3_vfs* under = sparseCopyOwnVfs(self);
+            return under->xCurrentTime(under, now);
+        };
+        vfs.xGetLastError = [](sqlite3_vfs* self, int size, char* out) {
+            sqlite3_vfs* under = sparseCopyOwnVfs(self);
+            return under->xGetLastError ? under->xGetLastError(under, size, out) : 0;
+        };
+        return sqlite3_vfs_register(&vfs, 0) == SQLITE_OK ? vfs.zName : nullptr;
+    }();
+    return name;
+}
+
+bool openDatabase(const QString& path, int flags, Connection& connection, QBError* error, const char* vfs = nullptr)
 {
     SQLitePageBase::install();
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &connection.db, flags, nullptr);
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &connection.db, flags, vfs);
     if (rc != SQLITE_OK) {
         QBSetError(error, makeError(rc, QStringLiteral("The database “%1” could not be opened: %2")
                                             .arg(path, sqliteMessage(connection.db, rc))));
@@ -313,8 +505,9 @@ bool SQLiteBackup::copyDatabase(sqlite3* source, const QString& destinationPath,
             return false;
         }
     }
+    // A new file: its pages of zeros stay holes, as the source's did.
     Connection destination;
-    if (!openDatabase(destinationPath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, destination, error))
+    if (!openDatabase(destinationPath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, destination, error, sparseCopyVfs()))
         return false;
     if (!backup(source, destination.db, destinationPath, error)) {
         destination.close();

@@ -35,6 +35,7 @@
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Documents/QBDocumentController.h>
 #include <QBSharedOSX/Grid/Editing/QBPendingGridEdits.h>
+#include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
 #include <QBSharedOSX/Sheets/QBProgressWindowController.h>
 
 #include <QApplication>
@@ -162,6 +163,12 @@ SQLiteDocument::SQLiteDocument(QObject* parent)
         m_hooks->restoreDatabaseTreeState();
     });
     liveDocuments().append(this);
+    // A grid's edits held back the reading of a merged file: once they are
+    // applied or discarded (after the grid has taken its own apply in), it comes.
+    connect(&QBPendingGridEdits::shared(), &QBPendingGridEdits::changed, this, [this](QBResultSetEditController*) {
+        if (m_othersKeptInFile || m_keysMovedInFile)
+            QTimer::singleShot(0, this, [this] { followFileAfterMerge(); });
+    });
 }
 
 SQLiteDocument::~SQLiteDocument()
@@ -960,8 +967,10 @@ void SQLiteDocument::scheduleWriteBack(const std::function<void(bool)>& completi
     const QString tempPath = m_tempDatabasePath;
     const QString userPath = userFilePath();
     const quint64 generation = m_changeGeneration;
+    // Every grid apply before now is in the copy this write-back carries.
+    const quint64 applied = QBResultSetEditController::lastApplyStamp();
     QPointer<SQLiteDocument> self = this;
-    runInBackground([self, dbc, guard, tempPath, userPath, generation, overwriteOthers] {
+    runInBackground([self, dbc, guard, tempPath, userPath, generation, applied, overwriteOthers] {
         QBLog(QStringLiteral("dataOfType called. Saving database: %1. Temp path is: %2.").arg(userPath, tempPath));
         QBError error;
         SQLiteUserFileGuard::WriteResult result = SQLiteUserFileGuard::WriteResult::Written;
@@ -977,7 +986,7 @@ void SQLiteDocument::scheduleWriteBack(const std::function<void(bool)>& completi
             SQLiteTempDatabaseHandler::beginWriteBack(tempPath, userPath);
             result = guard->writeBack(tempPath, overwriteOthers, &report, &error);
         }
-        fc_executeOnMainThread([self, result, report, error, generation, overwriteOthers] {
+        fc_executeOnMainThread([self, result, report, error, generation, applied, overwriteOthers] {
             if (!self)
                 return;
             self->m_saveInFlight = false;
@@ -990,6 +999,8 @@ void SQLiteDocument::scheduleWriteBack(const std::function<void(bool)>& completi
             case SQLiteUserFileGuard::WriteResult::Written:
                 self->m_busyRetries = 0;
                 self->m_savedGeneration = generation;
+                for (QBResultSetEditController* grid : QBPendingGridEdits::allUnder(self->m_window))
+                    grid->appliedChangesWritten(applied);
                 self->postWriteBackNotice();
                 // The file holds rows of another writer this window does not show yet.
                 self->m_othersKeptInFile = self->m_othersKeptInFile || report.othersKept;
@@ -998,7 +1009,8 @@ void SQLiteDocument::scheduleWriteBack(const std::function<void(bool)>& completi
                                          "taken theirs: %2.")
                               .arg(self->userFilePath(), report.movedRows.join(QStringLiteral(", "))));
                     self->m_keysMovedInFile = true;
-                    self->tellAboutMovedRows(report.movedRows);
+                    // Said once the window shows them under their new keys.
+                    self->m_movedRowsToTell += report.movedRows;
                 }
                 self->finishWriteBack(true, error);
                 if (self->hasUnsavedChanges()) {
@@ -1077,6 +1089,11 @@ void SQLiteDocument::finishWriteBack(bool saved, const QBError& error)
             m_changeCount = 1;
             Q_EMIT editedChanged();
         }
+        // The grids' applied rows show as pending again: the file lacks them.
+        const QString reason = QStringLiteral("Not written to “%1”: %2")
+                                   .arg(QFileInfo(userFilePath()).fileName(), error.localizedDescription());
+        for (QBResultSetEditController* grid : QBPendingGridEdits::allUnder(m_window))
+            grid->appliedChangesNotWritten(reason);
         if (!m_reportedSaveError && !m_closeRequested) {
             m_reportedSaveError = true;
             showError(error, windowForSheet());
@@ -1094,15 +1111,7 @@ void SQLiteDocument::settleWriteBacks(bool saved)
     if (!self || !isSettled())
         return;
     Q_EMIT settled();
-    // Merged with another writer's rows: the window reads the file again to
-    // show the file as the merge left it (their rows and values beside
-    // this side's), whatever the auto-reload preference says, once no edit
-    // of the grid waits on the rows as they are shown now.
-    if ((m_othersKeptInFile || m_keysMovedInFile) && !m_documentWillClose && pendingGridEdits().isEmpty()) {
-        m_othersKeptInFile = false;
-        m_keysMovedInFile = false;
-        reloadDatabase();
-    }
+    followFileAfterMerge();
     if (m_closedDown && m_dbc) {
         // The last write-back is done: the working copy's connections go.
         const auto dbc = m_dbc;
@@ -1146,10 +1155,25 @@ void SQLiteDocument::tellAboutUnfinishedWriteBacks(const QPointer<SQLiteDocument
     }
 }
 
-void SQLiteDocument::tellAboutMovedRows(const QStringList& movedRows)
+void SQLiteDocument::followFileAfterMerge()
 {
-    if (m_closeRequested || m_documentWillClose)
+    // Merged with another writer's rows: the window reads the file again to
+    // show the file as the merge left it (their rows and values beside
+    // this side's, the moved keys), whatever the auto-reload preference
+    // says, once no edit of the grid waits on the rows as they are shown
+    // now (the apply that made the merge may still be finishing). Until a
+    // reload has read the file the need stays: a reload held back (a grid's
+    // edits, a sheet, a change of this side's) comes again once that ends.
+    if (!(m_othersKeptInFile || m_keysMovedInFile) || m_documentWillClose || !isSettled() || !pendingGridEdits().isEmpty())
         return;
+    reloadDatabase();
+}
+
+void SQLiteDocument::tellAboutMovedRows()
+{
+    if (m_movedRowsToTell.isEmpty() || m_closeRequested || m_documentWillClose)
+        return;
+    const QStringList movedRows = std::exchange(m_movedRowsToTell, {});
     QBAlert alert;
     alert.style = QBAlert::Style::Informational;
     alert.messageText = QStringLiteral("Rows added here have other keys in “%1”.").arg(QFileInfo(userFilePath()).fileName());
@@ -1158,7 +1182,12 @@ void SQLiteDocument::tellAboutMovedRows(const QStringList& movedRows)
                        "the file’s next keys: %1. Rows of this window that refer to them through a foreign key refer to "
                        "the new keys.")
             .arg(movedRows.join(QStringLiteral(", ")));
-    QBDialogProvider::shared().beginAlert(windowForSheet(), alert, {});
+    // The alert held back a reload that shows them: it comes now.
+    QPointer<SQLiteDocument> self = this;
+    QBDialogProvider::shared().beginAlert(windowForSheet(), alert, [self](int) {
+        if (self)
+            self->followFileAfterMerge();
+    });
 }
 
 void SQLiteDocument::askAboutOutsideChange(const QList<SQLiteWriteConflict>& conflicts, const QStringList& othersLost,
@@ -1961,6 +1990,10 @@ void SQLiteDocument::continueReload()
         QBLog(QStringLiteral("I have unsaved chagned. Not loading the database."));
         m_reloading = false;
         m_databaseReloadSemaphore->signal();
+        // The write-back still to come reads the file once it settles; with
+        // none to come, the rows that moved are said now.
+        if (!hasUnsavedChanges())
+            tellAboutMovedRows();
         return;
     }
     QWidget* window = windowForSheet();
@@ -1968,8 +2001,12 @@ void SQLiteDocument::continueReload()
         QBLog(QStringLiteral("I have a sheet attached. Not loading the database."));
         m_reloading = false;
         m_databaseReloadSemaphore->signal();
+        tellAboutMovedRows();
         return;
     }
+    // This reload reads what the merge left in the file.
+    m_othersKeptInFile = false;
+    m_keysMovedInFile = false;
     QPointer<QBProgressWindowController> progress = beginProgress(QStringLiteral("Reloading Database"), window);
     if (m_hooks)
         m_hooks->storeDatabaseTreeState();
@@ -2033,6 +2070,7 @@ void SQLiteDocument::continueReload()
                 weak->m_reloading = false;
                 weak->m_databaseReloadSemaphore->signal();
                 Q_EMIT weak->reloadFinished();
+                weak->tellAboutMovedRows();
             });
             // A load that never calls back (the document began closing) still frees the semaphore.
             if (self->m_documentWillClose) {

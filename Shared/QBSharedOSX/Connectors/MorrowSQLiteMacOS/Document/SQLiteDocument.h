@@ -357,8 +357,12 @@ private:
     // Shown on the window of the document being opened once it is shown
     // (in front of it), else on the active window.
     static void tellAboutUnfinishedWriteBacks(const QPointer<SQLiteDocument>& opening, int tries = 0);
-    // Rows added here that the file took under other keys, said in the window.
-    void tellAboutMovedRows(const QStringList& movedRows);
+    // After a write-back that kept another writer's rows or moved keys of
+    // this side's, the window reads the file again (when nothing holds it back).
+    void followFileAfterMerge();
+    // Rows added here that the file took under other keys, said in the
+    // window (once; after the reload that shows them, where one runs).
+    void tellAboutMovedRows();
     void answerOutsideChange(int response);
     void askAfterFailedWriteBack(const QBError& error, bool quitting, const std::function<void(bool)>& answer);
     void keepCopyOfWork();
@@ -425,6 +429,7 @@ private:
     // A row added here took another key in the file: the window shows the
     // old one until it reads the file again.
     bool m_keysMovedInFile = false;
+    QStringList m_movedRowsToTell;
     QList<std::function<void(bool)>> m_saveCompletions;
     std::shared_ptr<std::atomic<bool>> m_cancelled;
     QDateTime m_fileModificationDate;

@@ -24,6 +24,7 @@ namespace {
 const QString kName = QStringLiteral("Name");
 const QString kColumns = QStringLiteral("Columns");
 const QString kUnique = QStringLiteral("Unique");
+const QString kPartial = QStringLiteral("Partial");
 
 } // namespace
 
@@ -41,7 +42,8 @@ void SQLiteIndexDesignerViewController::loadView()
 {
     auto* model = new MorrowDesignerGridModel({{kName, tr("Name"), MorrowDesignerCellKind::Text, 200},
                                                {kColumns, tr("Columns"), MorrowDesignerCellKind::Text, 320},
-                                               {kUnique, tr("Unique"), MorrowDesignerCellKind::Check, 70}});
+                                               {kUnique, tr("Unique"), MorrowDesignerCellKind::Check, 70},
+                                               {kPartial, tr("Partial"), MorrowDesignerCellKind::Check, 70}});
     model->setRowCountFunction([this] { return numberOfRows(); });
     model->setValueFunction([this](int row, const QString& id, int role) {
         return role == Qt::DisplayRole || role == Qt::EditRole ? objectValue(row, id) : QVariant();
@@ -87,6 +89,11 @@ bool SQLiteIndexDesignerViewController::canAddListItem() const
     return canModify() && !m_table->isView();
 }
 
+bool SQLiteIndexDesignerViewController::canChangeListItems() const
+{
+    return canAddListItem() && selectedListRow() < m_table->indexes().size();
+}
+
 void SQLiteIndexDesignerViewController::reloadData()
 {
     toggleUIButtons();
@@ -100,13 +107,27 @@ void SQLiteIndexDesignerViewController::toggleUIButtons()
 
 int SQLiteIndexDesignerViewController::numberOfRows() const
 {
-    return m_table ? int(m_table->indexes().size()) : 0;
+    // The table's own indexes, then those SQLite keeps for its UNIQUE and
+    // PRIMARY KEY constraints (made and dropped with the constraint: not edited here).
+    return m_table ? int(m_table->indexes().size() + m_table->constraintIndexes().size()) : 0;
 }
 
 QVariant SQLiteIndexDesignerViewController::objectValue(int row, const QString& identifier) const
 {
-    if (!m_table || row < 0 || row >= m_table->indexes().size())
+    if (!m_table || row < 0 || row >= numberOfRows())
         return QString();
+    if (row >= m_table->indexes().size()) {
+        const SQLiteConstraintIndex& index = m_table->constraintIndexes().at(row - m_table->indexes().size());
+        if (identifier == kName)
+            return index.name;
+        if (identifier == kColumns)
+            return index.columnNames.join(QStringLiteral(", "));
+        if (identifier == kUnique)
+            return true;
+        if (identifier == kPartial)
+            return false;
+        return QString();
+    }
     const std::shared_ptr<SQLiteTableIndex> index = m_table->indexes().at(row);
     if (identifier == kName)
         return index->indexName();
@@ -114,6 +135,8 @@ QVariant SQLiteIndexDesignerViewController::objectValue(int row, const QString& 
         return index->columnDisplay();
     if (identifier == kUnique)
         return index->unique();
+    if (identifier == kPartial)
+        return index->partial();
     QBLog(QStringLiteral("Want row for column id: %1").arg(identifier));
     return QString();
 }

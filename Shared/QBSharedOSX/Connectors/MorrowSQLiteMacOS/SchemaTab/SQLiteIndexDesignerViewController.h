@@ -58,7 +58,8 @@ protected:
     void loadView() override;
     int numberOfListRows() const override { return numberOfRows(); }
     bool canAddListItem() const override;
-    bool canChangeListItems() const override { return canAddListItem(); }
+    // A constraint's index (after the table's own) is neither edited nor dropped here.
+    bool canChangeListItems() const override;
     void addListItem() override { onAddIndex(); }
     void removeListItemAtRow(int) override { onDeleteIndex(); }
     void editListItemAtRow(int row) override { editColumnIndexAtRow(row); }

@@ -50,6 +50,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -3081,14 +3082,20 @@ TEST(SQLiteBackupTest, AFileAtRestIsCopiedByteForByteAndKeepsItsLocks)
 }
 
 // A file with holes (pages an application freed, zeroed and gave back to
-// the file system): the copy holds the same bytes and keeps the holes, so it
-// takes the disk the data takes, not the file's size.
-TEST(SQLiteBackupTest, ACopyOfASparseFileKeepsItsHoles)
+// the file system): the copy holds the same data and keeps the holes, so it
+// takes the disk the data takes, not the file's size; whether the file is
+// at rest (copied as the kernel copies files) or another connection holds
+// rows in its write-ahead log (copied through SQLite's backup).
+class SQLiteBackupSparseTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SQLiteBackupSparseTest, ACopyOfASparseFileKeepsItsHoles)
 {
+    const bool heldLog = GetParam();
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("sparse.sqlite"));
     sqliteOnce(path, QStringLiteral("CREATE TABLE b (id INTEGER PRIMARY KEY, x); INSERT INTO b (x) VALUES (zeroblob(64 * 1024 * 1024));"
-                                    "CREATE TABLE t (a); INSERT INTO t VALUES ('kept'); PRAGMA secure_delete = ON; DELETE FROM b;"));
+                                    "CREATE TABLE t (a); INSERT INTO t VALUES ('kept'); PRAGMA secure_delete = ON; DELETE FROM b;")
+                         + (heldLog ? QStringLiteral("PRAGMA journal_mode = WAL;") : QString()));
     ASSERT_TRUE(MorrowTest::ChildProcess().run(QStringLiteral("fallocate"), {QStringLiteral("--dig-holes"), path}).ok);
     const auto allocated = [](const QString& file) {
         struct stat info = {};
@@ -3097,18 +3104,36 @@ TEST(SQLiteBackupTest, ACopyOfASparseFileKeepsItsHoles)
     const qint64 size = QFileInfo(path).size();
     ASSERT_GT(size, 60 * 1024 * 1024);
     ASSERT_LT(allocated(path), size / 8) << "the file system keeps no holes here";
+    sqlite3* holder = nullptr;
+    const auto closeHolder = qScopeGuard([&] { sqlite3_close(holder); });
+    if (heldLog) {
+        // Committed to the log, which nobody folds into the file while it is open.
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &holder), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(holder, "PRAGMA wal_autocheckpoint = 0; INSERT INTO t VALUES ('in the log');", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        ASSERT_GT(QFileInfo(path + QStringLiteral("-wal")).size(), 0);
+    }
     const QString copy = folder.filePath(QStringLiteral("copy.sqlite"));
     QBError error;
     ASSERT_TRUE(SQLiteBackup::copyDatabase(path, copy, &error)) << error.localizedDescription().toStdString();
     EXPECT_EQ(QFileInfo(copy).size(), size);
     EXPECT_LT(allocated(copy), size / 8);
-    const auto contents = [](const QString& file) {
-        QFile read(file);
-        return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
-    };
-    EXPECT_EQ(contents(copy), contents(path));
-    EXPECT_EQ(sqliteOnce(copy, QStringLiteral("PRAGMA integrity_check; SELECT a FROM t;")), QStringLiteral("ok\nkept"));
+    EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral("-wal")) && QFileInfo(copy + QStringLiteral("-wal")).size() > 0);
+    if (!heldLog) {
+        const auto contents = [](const QString& file) {
+            QFile read(file);
+            return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+        };
+        EXPECT_EQ(contents(copy), contents(path));
+    }
+    EXPECT_EQ(sqliteOnce(copy, QStringLiteral("PRAGMA integrity_check; SELECT group_concat(a, ',') FROM t;")),
+              heldLog ? QStringLiteral("ok\nkept,in the log") : QStringLiteral("ok\nkept"));
 }
+
+INSTANTIATE_TEST_SUITE_P(AtRestAndWithAHeldLog, SQLiteBackupSparseTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "WithRowsInAHeldLog" : "AtRest");
+                         });
 
 TEST(SQLiteBackupTest, ACopyOfAMissingFileOrFolderFailsClearly)
 {

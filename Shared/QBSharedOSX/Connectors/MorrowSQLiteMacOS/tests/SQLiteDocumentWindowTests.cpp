@@ -53,6 +53,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMessageBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -211,6 +212,18 @@ protected:
                        && quint64(data->resultSetViewController()->tableModel()->rowCount()) == rows;
             },
             20s);
+    }
+
+    // Opens the shop and shows the table's rows in the Data tab; the grid
+    // once it holds them (null otherwise).
+    QBResultSetViewController* openTableGrid(const QString& table, quint64 rows)
+    {
+        SQLiteDocumentWindowController* window = open();
+        if (!window || !selectTable(window, table))
+            return nullptr;
+        window->onData(QVariant());
+        SQLiteDataViewController* data = window->tabViewController()->dataViewController();
+        return waitForRows(data, rows) ? data->resultSetViewController() : nullptr;
     }
 
     // Deletes the grid's selected rows as its Delete does: through the
@@ -1277,6 +1290,100 @@ TEST_F(SQLiteDocumentWindowTest, AFailedWriteBackOfAQueryTabStatementIsSaidInIts
     ::chmod(QFile::encodeName(m_path).constData(), 0644);
 }
 
+// A grid edit that reached the working copy but not the file (the file
+// became read-only) shows as pending again, saying why, until a later
+// write-back takes it to the file.
+TEST_F(SQLiteDocumentWindowTest, AGridEditTheWriteBackCouldNotWriteStaysMarkedPending)
+{
+    SQLiteUITest::Dialogs dialogs;
+    QBResultSetViewController* grid = openTableGrid(QStringLiteral("customers"), 10);
+    ASSERT_NE(grid, nullptr);
+    SQLiteDocumentWindowController* window = m_window;
+    QBResultSetEditController* editing = grid->editController();
+    QAbstractItemModel* model = grid->tableModel();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return editing->canEditTableColumn(0, 1); }, 60s));
+    const auto restore = qScopeGuard([this] { ::chmod(QFile::encodeName(m_path).constData(), 0644); });
+    ASSERT_EQ(::chmod(QFile::encodeName(m_path).constData(), 0444), 0);
+    ASSERT_TRUE(model->setData(model->index(0, 1), QStringLiteral("Ada L")));
+    ASSERT_TRUE(applyEdits(editing));
+    SQLiteDocument* document = window->document();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !document->lastSaveError().isNull(); }, 60s));
+    MorrowTest::pumpEvents(500ms);
+    EXPECT_EQ(editing->pendingChangeCount(), 0u);
+    EXPECT_TRUE(editing->isUnwrittenCell(0, 1));
+    EXPECT_FALSE(editing->isUnwrittenCell(0, 2));
+    EXPECT_FALSE(editing->isUnwrittenCell(1, 1));
+    EXPECT_EQ(model->data(model->index(0, 1)).toString(), QStringLiteral("Ada L"));
+    EXPECT_TRUE(model->data(model->index(0, 1), Qt::ToolTipRole).toString().startsWith(QStringLiteral("Not written to “shop.sqlite”: ")))
+        << model->data(model->index(0, 1), Qt::ToolTipRole).toString().toStdString();
+    EXPECT_EQ(SQLiteUITest::rows(m_path, QStringLiteral("SELECT name FROM customers WHERE id = 1")), QStringList{QStringLiteral("Ada")});
+
+    // Writable again: the next write-back takes it, and the mark goes.
+    ::chmod(QFile::encodeName(m_path).constData(), 0644);
+    bool saved = false;
+    bool finished = false;
+    document->saveWithCompletion([&](bool done) {
+        saved = done;
+        finished = true;
+    });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return finished; }, 60s));
+    EXPECT_TRUE(saved) << document->lastSaveError().localizedDescription().toStdString();
+    EXPECT_FALSE(editing->isUnwrittenCell(0, 1));
+    EXPECT_EQ(editing->unwrittenRowCount(), 0u);
+    EXPECT_EQ(SQLiteUITest::rows(m_path, QStringLiteral("SELECT name FROM customers WHERE id = 1")), QStringList{QStringLiteral("Ada L")});
+}
+
+// A photo library's file, made by sqlite3: a thumbnail cell takes a file's
+// bytes from the grid's menu, and the apply writes them to the file.
+TEST_F(SQLiteDocumentWindowTest, ABinaryCellImportsAFileFromTheGridsMenu)
+{
+    const QString path = m_folder.filePath(QStringLiteral("photos.sqlite"));
+    ASSERT_TRUE(MorrowTest::ChildProcess()
+                    .run(QStringLiteral("sqlite3"),
+                         {QStringLiteral("-batch"), path,
+                          QStringLiteral("CREATE TABLE photos (id INTEGER PRIMARY KEY, name TEXT, thumb BLOB);"
+                                         "INSERT INTO photos VALUES (1, 'cat', X'89504E470D0A1A0A0000000D49484452'),"
+                                         " (2, 'dog', X'FFD8FFE000104A4649460001');")})
+                    .ok);
+    SQLiteUITest::Dialogs dialogs;
+    SQLiteDocumentWindowController* window = openFile(path);
+    ASSERT_NE(window, nullptr);
+    SQLiteDataViewController* data = window->tabViewController()->dataViewController();
+    ASSERT_TRUE(selectTable(window, QStringLiteral("photos")));
+    window->onData(QVariant());
+    ASSERT_TRUE(waitForRows(data, 2));
+    QBResultSetViewController* grid = data->resultSetViewController();
+    QBResultSetEditController* editing = grid->editController();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return editing->canEditTableColumn(0, 1); }, 60s));
+    QByteArray bytes("\x89PNG\r\n\x1a\n", 8);
+    for (int i = 0; i < 300; ++i)
+        bytes.append(char(i * 7));
+    const QString picture = m_folder.filePath(QStringLiteral("new cat.png"));
+    {
+        QFile file(picture);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QBResultsTableView* table = grid->resultsTableView();
+    const QPoint at = table->visualRect(table->model()->index(0, 2)).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(table->viewport(), &event);
+    QAction* import = grid->contextMenuItem(QStringLiteral("importCellBytesMenuItem"));
+    ASSERT_TRUE(import->isVisible());
+    ASSERT_TRUE(import->isEnabled());
+    dialogs.openAnswer = {picture};
+    import->trigger();
+    for (QWidget* shown : QApplication::topLevelWidgets()) {
+        if (auto* menu = qobject_cast<QMenu*>(shown); menu && menu->isVisible())
+            menu->hide();
+    }
+    ASSERT_EQ(editing->pendingChangeCount(), 1u);
+    EXPECT_TRUE(applyEdits(editing));
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return window->document()->isSettled() && !window->document()->isDocumentEdited(); }, 30s));
+    EXPECT_EQ(SQLiteUITest::rows(path, QStringLiteral("SELECT hex(thumb) FROM photos ORDER BY id")),
+              (QStringList{QString::fromLatin1(bytes.toHex().toUpper()), QStringLiteral("FFD8FFE000104A4649460001")}));
+}
+
 // The same file opened again (by another path to it) brings its window forward.
 TEST_F(SQLiteDocumentWindowTest, AFileOpenedTwiceHasOneWindow)
 {
@@ -1465,25 +1572,24 @@ TEST_F(SQLiteDocumentWindowTest, AFullTextTableWithAnUnknownTokenizerIsShownRead
 }
 
 // A row added in the grid whose key another program's new row took meanwhile
-// is written under the file's next key; once that write-back is done, the
-// grid shows the file's rows: theirs under its key, ours under the new one.
-TEST_F(SQLiteDocumentWindowTest, AfterAKeyMoveTheGridShowsWhatTheFileHolds)
+// is written under the file's next key, once; once that write-back is done,
+// the grid and the working copy hold what the file holds: theirs under its
+// key, ours under the new one. The window says so in an alert of its own,
+// a sheet on the window (the program's own, not a test's answer), which
+// never holds the reading of the file back.
+TEST_F(SQLiteDocumentWindowTest, AfterAKeyMoveTheGridAndTheCopyHoldWhatTheFileHolds)
 {
-    SQLiteUITest::Dialogs dialogs;
-    SQLiteDocumentWindowController* window = open();
-    ASSERT_NE(window, nullptr);
+    QBResultSetViewController* grid = openTableGrid(QStringLiteral("customers"), 10);
+    ASSERT_NE(grid, nullptr);
+    SQLiteDocumentWindowController* window = m_window;
     SQLiteDataViewController* data = window->tabViewController()->dataViewController();
-    ASSERT_TRUE(selectTable(window, QStringLiteral("customers")));
-    window->onData(QVariant());
-    ASSERT_TRUE(waitForRows(data, 10));
-    QBResultSetViewController* grid = data->resultSetViewController();
     QBResultSetEditController* editing = grid->editController();
     // The working copy is made by a first change: its keys are this side's from then on.
     QAbstractItemModel* model = grid->tableModel();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return editing->canEditTableColumn(0, 1); }, 60s));
     ASSERT_TRUE(model->setData(model->index(0, 1), QStringLiteral("Ada L")));
-    bool finished = false;
-    editing->applyPendingChanges([&](bool) { finished = true; });
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return finished && window->document()->isSettled(); }, 60s));
+    ASSERT_TRUE(applyEdits(editing));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return window->document()->isSettled(); }, 60s));
     ASSERT_EQ(SQLiteUITest::rows(m_path, QStringLiteral("SELECT name FROM customers WHERE id = 1")), QStringList{QStringLiteral("Ada L")});
 
     MorrowTest::ChildProcess other;
@@ -1494,9 +1600,7 @@ TEST_F(SQLiteDocumentWindowTest, AfterAKeyMoveTheGridShowsWhatTheFileHolds)
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return grid->tableModel() && grid->tableModel()->rowCount() == 11; }, 20s));
     model = grid->tableModel();
     ASSERT_TRUE(model->setData(model->index(10, 1), QStringLiteral("Mine")));
-    finished = false;
-    editing->applyPendingChanges([&](bool) { finished = true; });
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return finished; }, 60s));
+    ASSERT_TRUE(applyEdits(editing));
     const QStringList inFile{QStringLiteral("11|Theirs"), QStringLiteral("12|Mine")};
     ASSERT_TRUE(MorrowTest::waitUntil(
         [&] { return SQLiteUITest::rows(m_path, QStringLiteral("SELECT id, name FROM customers WHERE id > 10 ORDER BY id")) == inFile; },
@@ -1508,9 +1612,42 @@ TEST_F(SQLiteDocumentWindowTest, AfterAKeyMoveTheGridShowsWhatTheFileHolds)
             rows.append(now->index(row, 0).data().toString() + u'|' + now->index(row, 1).data().toString());
         return rows;
     };
+    const auto inCopy = [&] {
+        QStringList rows;
+        const auto dbc = window->document() ? window->document()->dbcSQLite() : nullptr;
+        if (!dbc)
+            return rows;
+        std::thread([&] {
+            QBError error;
+            MorrowDatabaseConnectionPool::executeQuery(
+                [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                    const auto cursor = client->executeQuery(
+                        QStringLiteral("SELECT id || '|' || name FROM customers WHERE id > 10 ORDER BY id"), blockError);
+                    while (cursor && cursor->next(blockError))
+                        rows.append(cursor->stringForColumnIndex(0).value_or(QString()));
+                },
+                QStringLiteral("SQLiteDocumentWindowTest:copy"), dbc, &error);
+        }).join();
+        return rows;
+    };
+    // The alert says which rows moved, once the grid shows them where they are.
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(MorrowTest::waitUntil(
+        [&] {
+            alert = window->findChild<QMessageBox*>();
+            return alert && alert->isVisible();
+        },
+        60s));
+    EXPECT_TRUE(alert->text().startsWith(QStringLiteral("Rows added here have other keys in “shop.sqlite”."))) << alert->text().toStdString();
+    EXPECT_TRUE(alert->informativeText().contains(QStringLiteral("customers (id 11 → 12)"))) << alert->informativeText().toStdString();
     EXPECT_TRUE(MorrowTest::waitUntil([&] { return data->pendingLoads() == 0 && shown() == inFile; }, 30s))
         << shown().join(u',').toStdString();
+    alert->done(QMessageBox::Ok);
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return window->document()->isSettled() && inCopy() == inFile; }, 30s))
+        << inCopy().join(u',').toStdString();
+    EXPECT_EQ(shown(), inFile);
     EXPECT_EQ(data->recordCountTextField()->text(), QStringLiteral("12 records"));
+    EXPECT_EQ(SQLiteUITest::rows(m_path, QStringLiteral("SELECT count(*) FROM customers")), QStringList{QStringLiteral("12")});
 }
 
 // A file that does not load as an extension (here the database itself,

@@ -13,6 +13,8 @@
 #include "SchemaTab/SQLiteTriggersViewController.h"
 #include "SchemaTab/SQLiteTriggerWindowController.h"
 #include "MorrowTestSupport.h"
+#include <QScopeGuard>
+#include "MorrowChildProcess.h"
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowCore/Theme/CoderTheme.h>
 #include <MorrowSQLite/Files/SQLiteDeferredCopy.h>
@@ -412,6 +414,75 @@ TEST_F(SQLiteSchemaTabTest, IndexDesignerProposesTheFirstFreeNameAndSavesTheInde
     designer.setTable(table(QStringLiteral("adults")));
     for (int segment = 0; segment < 3; ++segment)
         EXPECT_FALSE(designer.indexButtonsSegmentedControl()->isEnabledForSegment(segment));
+}
+
+// A contacts application's file, made by sqlite3: the Indexes list shows the
+// indexes SQLite keeps for the table's UNIQUE constraints beside its own,
+// marks the partial one, and offers no edit or removal of a constraint's
+// index, which the constraint makes; a change of the table keeps them all.
+TEST_F(SQLiteSchemaTabTest, TheIndexesListShowsConstraintsIndexesAndMarksPartialOnes)
+{
+    const QString path = m_folder.filePath(QStringLiteral("contacts.sqlite"));
+    ASSERT_TRUE(MorrowTest::ChildProcess()
+                    .run(QStringLiteral("sqlite3"),
+                         {QStringLiteral("-batch"), path,
+                          QStringLiteral("CREATE TABLE contacts (id INTEGER PRIMARY KEY, email TEXT UNIQUE, phone TEXT, deleted INTEGER,"
+                                         " UNIQUE (phone, deleted));"
+                                         "CREATE INDEX contacts_live ON contacts (email) WHERE deleted = 0;"
+                                         "CREATE TABLE tags (name TEXT PRIMARY KEY, color TEXT);"
+                                         "INSERT INTO contacts (email, phone, deleted) VALUES ('ada@example.org', '1', 0);")})
+                    .ok);
+    SQLiteDocument* document = SQLiteDocument::openDocumentWithURL(QUrl::fromLocalFile(path));
+    const auto close = qScopeGuard([&] {
+        MorrowTest::pumpEvents(std::chrono::milliseconds(400));
+        delete document;
+    });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return document->tables().size() >= 2; }, std::chrono::seconds(20)));
+    SQLiteIndexDesignerViewController designer;
+    designer.setDocument(document);
+    const auto rows = [&] {
+        QStringList shown;
+        for (int row = 0; row < designer.numberOfRows(); ++row)
+            shown.append(QStringLiteral("%1 (%2) unique %3 partial %4")
+                             .arg(designer.objectValue(row, QStringLiteral("Name")).toString(),
+                                  designer.objectValue(row, QStringLiteral("Columns")).toString())
+                             .arg(designer.objectValue(row, QStringLiteral("Unique")).toBool())
+                             .arg(designer.objectValue(row, QStringLiteral("Partial")).toBool()));
+        shown.sort();
+        return shown;
+    };
+    designer.setTable(document->tableFromTableName(QStringLiteral("contacts")));
+    const QStringList contacts{QStringLiteral("contacts_live (email) unique 0 partial 1"),
+                               QStringLiteral("sqlite_autoindex_contacts_1 (email) unique 1 partial 0"),
+                               QStringLiteral("sqlite_autoindex_contacts_2 (phone, deleted) unique 1 partial 0")};
+    EXPECT_EQ(rows(), contacts);
+    designer.setTable(document->tableFromTableName(QStringLiteral("tags")));
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("sqlite_autoindex_tags_1 (name) unique 1 partial 0")});
+    designer.indexTableView()->selectRow(0);
+    designer.updateListState();
+    EXPECT_TRUE(designer.indexButtonsSegmentedControl()->isEnabledForSegment(SQLiteIndexDesignerViewController::AddSegment));
+    EXPECT_FALSE(designer.indexButtonsSegmentedControl()->isEnabledForSegment(SQLiteIndexDesignerViewController::RemoveSegment));
+    EXPECT_FALSE(designer.indexButtonsSegmentedControl()->isEnabledForSegment(SQLiteIndexDesignerViewController::EditSegment));
+
+    // Removing the table's own index rebuilds nothing of the constraints'.
+    designer.setTable(document->tableFromTableName(QStringLiteral("contacts")));
+    int live = -1;
+    for (int row = 0; row < designer.numberOfRows(); ++row)
+        live = designer.objectValue(row, QStringLiteral("Name")).toString() == QStringLiteral("contacts_live") ? row : live;
+    ASSERT_GE(live, 0);
+    designer.indexTableView()->selectRow(live);
+    designer.onIndexSegment(SQLiteIndexDesignerViewController::RemoveSegment);
+    const auto indexes = [&] {
+        return MorrowTest::ChildProcess()
+            .run(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), SQLiteDeferredCopy::pathToRead(document->tempDatabasePath()),
+                                             QStringLiteral("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master "
+                                                            "WHERE type = 'index' AND tbl_name = 'contacts' ORDER BY name);")})
+            .standardOutput.trimmed();
+    };
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return indexes() == "sqlite_autoindex_contacts_1,sqlite_autoindex_contacts_2"; },
+                                      std::chrono::seconds(20)))
+        << indexes().toStdString();
+    EXPECT_TRUE(m_dialogs.alerts.isEmpty()) << (m_dialogs.alerts.isEmpty() ? std::string() : m_dialogs.alerts.first().informativeText.toStdString());
 }
 
 // A trigger the database refuses: its error is shown, and its sheet comes
