@@ -257,7 +257,7 @@ void MorrowDesignerColumnPage::showEditorPopover(int row, int column, const std:
                                                  std::function<void()> willClose)
 {
     if (m_editorPopover) {
-        QBDesignerCommentPopover* open = m_editorPopover;
+        QBCellPopover* open = m_editorPopover;
         m_editorPopover = nullptr;
         open->close();
         // A second click on the same cell only closes it.
@@ -272,11 +272,11 @@ void MorrowDesignerColumnPage::showEditorPopover(int row, int column, const std:
     editor->loadViewIfNeeded();
     auto* popover = makePopover(view, true);
     m_editorPopover = popover;
-    connect(popover, &QBDesignerCommentPopover::popoverWillClose, this, [this, popover, willClose = std::move(willClose)] {
+    connect(popover, &QBCellPopover::popoverWillClose, this, [this, popover, willClose = std::move(willClose)] {
         if (m_popoverEditor && popover->content() == m_popoverEditor->view() && willClose)
             willClose();
     });
-    connect(popover, &QBDesignerCommentPopover::popoverDidClose, this, [this, popover] { editorPopoverDidClose(popover); });
+    connect(popover, &QBCellPopover::popoverDidClose, this, [this, popover] { editorPopoverDidClose(popover); });
     showPopoverAtCell(popover, m_columnTableView, row, column, view->sizeHint().width());
 }
 
@@ -294,7 +294,7 @@ void MorrowDesignerColumnPage::showIdentityPopover(
         });
 }
 
-void MorrowDesignerColumnPage::editorPopoverDidClose(QBDesignerCommentPopover* popover)
+void MorrowDesignerColumnPage::editorPopoverDidClose(QBCellPopover* popover)
 {
     if (!m_popoverEditor || popover->content() != m_popoverEditor->view())
         return;

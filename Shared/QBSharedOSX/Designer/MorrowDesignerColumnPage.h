@@ -4,7 +4,7 @@
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 #include <QBSharedOSX/Designer/MorrowDesignerLoading.h>
 #include <QBSharedOSX/Designer/MorrowDesignerViewController.h>
-#include <QBSharedOSX/Designer/QBDesignerCommentPopover.h>
+#include <QBSharedOSX/Popover/QBCellPopover.h>
 
 #include <QList>
 #include <QPointer>
@@ -40,7 +40,7 @@ public:
     MorrowSegmentedControl* columnSegmentedControl() const { return m_columnSegmentedControl; }
     QLabel* titleTextField() const { return m_titleTextField; }
     QProgressBar* columnDetailsProgressIndicator() const { return m_columnDetailsProgressIndicator; }
-    QBDesignerCommentPopover* identityPopover() const { return m_editorPopover; }
+    QBCellPopover* identityPopover() const { return m_editorPopover; }
 
     void setTablePath(const QStringList& tablePath);
     const QStringList& tablePath() const { return m_tablePath; }
@@ -146,7 +146,7 @@ protected:
     // the popover closes, while the editor still lives.
     void showEditorPopover(int row, int column, const std::function<QBViewController*()>& makeEditor,
                            std::function<void()> willClose);
-    QBDesignerCommentPopover* editorPopover() const { return m_editorPopover; }
+    QBCellPopover* editorPopover() const { return m_editorPopover; }
     QBViewController* popoverEditor() const { return m_popoverEditor; }
     // The identity popover at the cell: read-only, with a note that says so,
     // for a column the server already has. changed runs with the editor as
@@ -171,9 +171,9 @@ private:
     void tellDesignerIdle();
     void makeGridAndButtons(MorrowDesignerGridModel* model, const QStringList& segmentLabels,
                             const QStringList& segmentToolTips);
-    void editorPopoverDidClose(QBDesignerCommentPopover* popover);
+    void editorPopoverDidClose(QBCellPopover* popover);
 
-    QPointer<QBDesignerCommentPopover> m_editorPopover;
+    QPointer<QBCellPopover> m_editorPopover;
     QPointer<QBViewController> m_popoverEditor;
     int m_popoverRow = -1;
     int m_popoverColumn = -1;

@@ -4,7 +4,7 @@
 
 #include <MorrowCore/Theme/CoderTheme.h>
 #include <QBSharedOSX/Windows/QBCommentEditorViewController.h>
-#include <QBSharedOSX/Designer/QBDesignerCommentPopover.h>
+#include <QBSharedOSX/Popover/QBCellPopover.h>
 
 #include <QAbstractItemView>
 #include <QHeaderView>
@@ -45,7 +45,7 @@ void MorrowDesignerViewController::displayCommentFromTableView(QAbstractItemView
         m_commentEditorViewController->setCommentEditorDelegate(this);
     }
     if (m_commentPopover) {
-        QBDesignerCommentPopover* open = m_commentPopover;
+        QBCellPopover* open = m_commentPopover;
         m_commentPopover = nullptr;
         const bool sameCell = m_lastRow == quint64(row) && m_lastColumn == quint64(column);
         // popoverWillClose and popoverDidClose run for it, by the popover they carry.
@@ -66,14 +66,14 @@ void MorrowDesignerViewController::displayCommentFromTableView(QAbstractItemView
     editorView->setMinimumSize(QBCommentEditorViewController::defaultWidth, QBCommentEditorViewController::defaultHeight);
     auto* popover = makePopover(editorView, false);
     m_commentPopover = popover;
-    connect(popover, &QBDesignerCommentPopover::popoverWillClose, this, [this, popover] { popoverWillClose(popover); });
-    connect(popover, &QBDesignerCommentPopover::popoverDidClose, this, [this, popover] { popoverDidClose(popover); });
+    connect(popover, &QBCellPopover::popoverWillClose, this, [this, popover] { popoverWillClose(popover); });
+    connect(popover, &QBCellPopover::popoverDidClose, this, [this, popover] { popoverDidClose(popover); });
     showPopoverAtCell(popover, tableView, row, column, std::max(editorView->width(), editorView->minimumWidth()));
 }
 
-QBDesignerCommentPopover* MorrowDesignerViewController::makePopover(QWidget* content, bool whiteInLightTheme)
+QBCellPopover* MorrowDesignerViewController::makePopover(QWidget* content, bool whiteInLightTheme)
 {
-    auto* popover = new QBDesignerCommentPopover(content, window());
+    auto* popover = new QBCellPopover(content, window());
     if (whiteInLightTheme && !CoderTheme::isOSDarkMode()) {
         QPalette palette = popover->palette();
         palette.setColor(QPalette::Window, Qt::white);
@@ -82,7 +82,7 @@ QBDesignerCommentPopover* MorrowDesignerViewController::makePopover(QWidget* con
     return popover;
 }
 
-void MorrowDesignerViewController::showPopoverAtCell(QBDesignerCommentPopover* popover, QAbstractItemView* tableView, int row,
+void MorrowDesignerViewController::showPopoverAtCell(QBCellPopover* popover, QAbstractItemView* tableView, int row,
                                                      int column, int contentWidth)
 {
     QRect cell;
@@ -103,7 +103,7 @@ void MorrowDesignerViewController::showPopoverAtCell(QBDesignerCommentPopover* p
     popover->showAt(host->mapToGlobal(point));
 }
 
-void MorrowDesignerViewController::popoverWillClose(QBDesignerCommentPopover* popover)
+void MorrowDesignerViewController::popoverWillClose(QBCellPopover* popover)
 {
     if (!popover || !m_commentEditorViewController || popover->content() != m_commentEditorViewController->view())
         return;
@@ -111,7 +111,7 @@ void MorrowDesignerViewController::popoverWillClose(QBDesignerCommentPopover* po
         m_onUpdateComment(m_commentEditorViewController->comment());
 }
 
-void MorrowDesignerViewController::popoverDidClose(QBDesignerCommentPopover* popover)
+void MorrowDesignerViewController::popoverDidClose(QBCellPopover* popover)
 {
     if (!popover || !m_commentEditorViewController || popover->content() != m_commentEditorViewController->view())
         return;

@@ -4,7 +4,7 @@
 #include <QBSharedOSX/Windows/QBCommentEditorTextView.h>
 #include <QBSharedOSX/Windows/QBCommentEditorViewController.h>
 #include <QBSharedOSX/Windows/QBViewController.h>
-#include <QBSharedOSX/Designer/QBDesignerCommentPopover.h>
+#include <QBSharedOSX/Popover/QBCellPopover.h>
 
 #include <QPointer>
 
@@ -27,11 +27,11 @@ public:
     // whose popover is open closes it (reporting a change) and opens nothing.
     void displayCommentFromTableView(QAbstractItemView* tableView, int row, int column, const QString& currentComment,
                                      UpdateCommentBlock onUpdateComment);
-    void popoverWillClose(QBDesignerCommentPopover* popover);
-    void popoverDidClose(QBDesignerCommentPopover* popover);
+    void popoverWillClose(QBCellPopover* popover);
+    void popoverDidClose(QBCellPopover* popover);
     void commentEditorTextViewCmdReturn(QBCommentEditorTextView* textView) override;
 
-    QBDesignerCommentPopover* commentPopover() const { return m_commentPopover; }
+    QBCellPopover* commentPopover() const { return m_commentPopover; }
     QBCommentEditorViewController* commentEditorViewController() const { return m_commentEditorViewController; }
     quint64 lastRow() const { return m_lastRow; }
     quint64 lastColumn() const { return m_lastColumn; }
@@ -43,13 +43,13 @@ public:
 protected:
     // A popover holding the content over the page's window; white in a light
     // theme when asked (the editors that are no comment editor).
-    QBDesignerCommentPopover* makePopover(QWidget* content, bool whiteInLightTheme);
+    QBCellPopover* makePopover(QWidget* content, bool whiteInLightTheme);
     // Shows the popover at the grid's cell (see popoverPoint), kept inside
     // the window for content of that width.
-    void showPopoverAtCell(QBDesignerCommentPopover* popover, QAbstractItemView* tableView, int row, int column, int contentWidth);
+    void showPopoverAtCell(QBCellPopover* popover, QAbstractItemView* tableView, int row, int column, int contentWidth);
 
 private:
-    QPointer<QBDesignerCommentPopover> m_commentPopover;
+    QPointer<QBCellPopover> m_commentPopover;
     QPointer<QBCommentEditorViewController> m_commentEditorViewController;
     UpdateCommentBlock m_onUpdateComment;
     quint64 m_lastRow = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QBSharedOSX/Grid/QBResultSetViewController.h>
+#include <QBSharedOSX/Popover/QBCellPopover.h>
 
 #include <QHash>
 #include <QMenu>
@@ -45,6 +46,8 @@ struct QBResultGridToolsState {
     // The binary cell the context menu opened on, for its items.
     std::optional<QBRowAndCol> menuBytesCell;
     std::function<void(const QBResultSetViewController::DisclosureRequest&)> disclosureOpener;
-    std::function<void(const QVariant&, int, quint64)> cellValueSetter;
+    // The open popover and every one not yet seen closing; changed under popoverLock.
+    QPointer<QBCellPopover> editorPopover;
+    QList<QPointer<QBCellPopover>> editorPopovers;
     std::mutex popoverLock;
 };

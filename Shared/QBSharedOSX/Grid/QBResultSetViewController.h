@@ -41,6 +41,7 @@ class QBResultSetExportHelper;
 struct QBResultGridToolsState;
 class QAction;
 class QMenu;
+class QBCellPopover;
 
 // One result set shown as a spreadsheet grid: a table over the set's rows
 // read in place, row numbers down its left, a header that sorts on the
@@ -334,10 +335,15 @@ public:
         bool readOnly = true;
     };
     void setDisclosureOpener(std::function<void(const DisclosureRequest&)> opener);
+    // The grid's own opener: the editor by the request's kind, read-only
+    // where the cell cannot be typed in; an accepted change is a pending edit.
+    void openCellEditor(const DisclosureRequest& request);
     std::optional<QBRowAndCol> editorPopoverRowAndCol() const;
     void clearEditorPopoverRowAndCol();
-    // Records an editor's value for a cell; the owner of edits supplies it.
-    void setCellValueSetter(std::function<void(const QVariant& value, int column, quint64 row)> setter);
+    // The open pick list or date popover, if any.
+    QBCellPopover* editorPopover() const;
+    void resultTableViewCellButtonClicked(QBResultsTableView* table, qint64 row, qint64 column,
+                                          bool foreignKey) override;
     void resultTableViewHandleApplyAction(QBResultsTableView* table) override;
     bool resultTableViewShouldEditCell(QBResultsTableView* table, qint64 row, qint64 column) override;
 
@@ -416,5 +422,8 @@ private:
     // Menus, bars, copy, export, find and disclosure state.
     QBResultGridToolsState& tools() const;
     void setUpTools();
+    // Shows the disclosure and foreign-key buttons on the cells that have them.
+    void setUpCellButtons();
+    void showEditorPopover(QWidget* content, const DisclosureRequest& request);
     mutable std::shared_ptr<QBResultGridToolsState> m_tools;
 };

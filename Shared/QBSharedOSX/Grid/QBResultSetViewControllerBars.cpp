@@ -672,11 +672,6 @@ void QBResultSetViewController::setDisclosureOpener(std::function<void(const Dis
     tools().disclosureOpener = std::move(opener);
 }
 
-void QBResultSetViewController::setCellValueSetter(std::function<void(const QVariant&, int, quint64)> setter)
-{
-    tools().cellValueSetter = std::move(setter);
-}
-
 void QBResultSetViewController::displayDisclosureForRow(quint64 row, int column)
 {
     QBLog(QStringLiteral("displayDisclosureForRow (%1,%2)").arg(row).arg(column));

@@ -3,7 +3,6 @@
 
 #include "Grid/Editing/QBResultSetEditController.h"
 #include "Export/QBExportCSVViewController.h"
-#include "Grid/MorrowPreviewImageWindowController.h"
 #include "Dialogs/QBGridFileServices.h"
 #include "Grid/QBResultGridTools.h"
 #include "Export/MorrowTransferNotice.h"
@@ -99,20 +98,8 @@ void QBResultSetViewController::setUpTools()
     });
     connect(m_table, &QBCopyPasteTableView::copiedToClipboard, this,
             &QBResultSetViewController::displayCopyToClipboardNotification);
-    state.disclosureOpener = [this](const DisclosureRequest& request) {
-        if (request.editor != int(QBResultGridTools::DisclosureEditor::Image))
-            return;
-        auto* viewer = new MorrowPreviewImageWindowController;
-        viewer->setIsReadOnly(request.readOnly);
-        viewer->setData(request.value.toByteArray());
-        viewer->windowDidLoad();
-        QPointer<QBResultSetViewController> self(this);
-        viewer->beginSheetModalForWindow(this, [self, viewer](int) {
-            if (self)
-                self->clearEditorPopoverRowAndCol();
-            viewer->deleteLater();
-        });
-    };
+    state.disclosureOpener = [this](const DisclosureRequest& request) { openCellEditor(request); };
+    setUpCellButtons();
     // A double-click on a binary cell (which takes no typing) shows it, as its disclosure does.
     connect(m_table, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         const QBRowAndCol cell(index.row(), index.column());

@@ -19,6 +19,8 @@ void QBResultTableViewDelegate::resultTableViewDidMoveToWindow(QBResultsTableVie
 
 void QBResultTableViewDelegate::resultTableViewHandleApplyAction(QBResultsTableView*) {}
 
+void QBResultTableViewDelegate::resultTableViewCellButtonClicked(QBResultsTableView*, qint64, qint64, bool) {}
+
 bool QBResultTableViewDelegate::resultTableViewShouldEditCell(QBResultsTableView*, qint64, qint64)
 {
     return false;

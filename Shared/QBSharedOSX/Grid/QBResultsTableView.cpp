@@ -1,5 +1,6 @@
 #include "Grid/QBResultsTableView.h"
 
+#include "Grid/QBDisclosureTextFieldCell.h"
 #include "Grid/QBResultTableViewDelegate.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 
 QBResultsTableView::QBResultsTableView(QWidget* parent) : QBCopyPasteTableView(parent)
 {
@@ -74,12 +76,32 @@ void QBResultsTableView::keyPressEvent(QKeyEvent* event)
 
 void QBResultsTableView::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::RightButton && selectedCellCount() == 0) {
-        const QModelIndex index = indexAt(event->position().toPoint());
-        if (index.isValid())
-            selectRowColumn(index.row(), index.column());
-    }
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::RightButton && selectedCellCount() == 0 && index.isValid())
+        selectRowColumn(index.row(), index.column());
+    const std::optional<bool> button = cellButtonAt(index, event->position().toPoint());
     QBSpreadSheetTable::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton || !button || !m_delegate)
+        return;
+    // After the press is done: the editor it opens may grab the mouse.
+    QTimer::singleShot(0, this, [this, row = index.row(), column = index.column(), foreignKey = *button] {
+        if (m_delegate)
+            m_delegate->resultTableViewCellButtonClicked(this, row, column, foreignKey);
+    });
+}
+
+std::optional<bool> QBResultsTableView::cellButtonAt(const QModelIndex& index, const QPoint& point) const
+{
+    if (!index.isValid() || !cell()->stateProvider())
+        return std::nullopt;
+    const QBDisclosureTextFieldCell::State state = cell()->stateProvider()(index.row(), index.column());
+    const QRect bounds = visualRect(index);
+    if (state.hasForeignKey && QBDisclosureTextFieldCell::fkButtonRectForBounds(bounds).contains(point))
+        return true;
+    if (state.hasDisclosure &&
+        QBDisclosureTextFieldCell::disclosureButtonRectForBounds(bounds, state.hasForeignKey).contains(point))
+        return false;
+    return std::nullopt;
 }
 
 void QBResultsTableView::redrawRow(qint64 row)

@@ -54,6 +54,9 @@ protected:
 
 private:
     QScrollArea* outerScrollArea() const;
+    // Whether a point of the cell is on its foreign-key button (true) or its
+    // disclosure button (false).
+    std::optional<bool> cellButtonAt(const QModelIndex& index, const QPoint& point) const;
     void redrawRow(qint64 row);
 
     QBResultTableViewDelegate* m_delegate = nullptr;

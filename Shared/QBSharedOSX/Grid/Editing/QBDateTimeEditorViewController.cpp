@@ -3,6 +3,7 @@
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -36,6 +37,12 @@ void QBDateTimeEditorViewController::loadView()
     }
     connect(m_visualDatePicker, &QCalendarWidget::selectionChanged, this, [this] { dateTimeChanged(m_visualDatePicker); });
     connect(m_textDatePicker, &QDateTimeEdit::dateTimeChanged, this, [this] { dateTimeChanged(m_textDatePicker); });
+    connect(m_visualDatePicker, &QCalendarWidget::activated, this, [this] {
+        if (!m_isReadOnly)
+            onAccept();
+    });
+    // The keyboard starts in the text field: digits type the date.
+    setFocusProxy(m_textDatePicker);
 
     auto* buttons = new QHBoxLayout();
     buttons->addWidget(m_labelTextField, 1);
@@ -44,6 +51,17 @@ void QBDateTimeEditorViewController::loadView()
     layout->addWidget(m_visualDatePicker);
     layout->addWidget(m_textDatePicker);
     layout->addLayout(buttons);
+}
+
+void QBDateTimeEditorViewController::keyPressEvent(QKeyEvent* event)
+{
+    // Return in either picker is Accept; the pickers pass it on.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !m_isReadOnly) {
+        event->accept();
+        onAccept();
+        return;
+    }
+    QBViewController::keyPressEvent(event);
 }
 
 void QBDateTimeEditorViewController::dateTimeChanged(QWidget* sender)

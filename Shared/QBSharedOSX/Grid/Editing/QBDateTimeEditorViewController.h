@@ -44,6 +44,7 @@ public:
 
 protected:
     void loadView() override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QLabel* m_labelTextField = nullptr;

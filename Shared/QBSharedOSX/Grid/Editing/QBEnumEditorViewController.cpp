@@ -27,6 +27,9 @@ void QBEnumEditorViewController::loadView()
     m_readonlyTextField = new QLabel(QStringLiteral("Read-only"), this);
     (m_isReadOnly ? m_acceptButton : static_cast<QWidget*>(m_readonlyTextField))->hide();
     connect(m_acceptButton, &QPushButton::clicked, this, [this] { onAccept(); });
+    // Return or a double-click on a value takes it, as Accept does.
+    connect(m_enumTableView, &QTableWidget::activated, this, [this] { onAccept(); });
+    setFocusProxy(m_enumTableView);
 
     const QList<QBEnumEditorEntry> entries = m_enumHelper ? m_enumHelper->entries() : QList<QBEnumEditorEntry>();
     m_enumTableView->setRowCount(int(entries.size()));

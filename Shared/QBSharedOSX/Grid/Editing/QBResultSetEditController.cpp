@@ -22,6 +22,7 @@
 #include <MorrowCore/Grid/MorrowResultSetViewControllerHelperDelegate.h>
 #include <MorrowCore/Grid/QBEditRowHelper.h>
 #include <MorrowCore/Grid/QBResultSetUpdateValueHelper.h>
+#include <MorrowCore/Keys/MorrowResultsForeignKeyModel.h>
 #include <MorrowCore/History/MorrowQueryHistoryHelper.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
@@ -111,7 +112,20 @@ public:
         if (m_controller)
             m_controller->loadedPrimaryKeysForTablePath(tablePath, primaryKeys);
     }
-    void loadedForeignKeys(const QList<std::shared_ptr<MorrowForeignKeyModel>>&) override {}
+    // The grid draws a jump button on each key's columns.
+    void loadedForeignKeys(const QList<std::shared_ptr<MorrowForeignKeyModel>>& keys) override
+    {
+        if (!m_controller)
+            return;
+        QList<std::shared_ptr<MorrowResultsForeignKeyModel>> shown;
+        for (const auto& key : keys) {
+            if (!key)
+                continue;
+            auto results = std::dynamic_pointer_cast<MorrowResultsForeignKeyModel>(key);
+            shown.append(results ? results : MorrowResultsForeignKeyModel::fromKey(*key));
+        }
+        m_controller->loadedForeignKeys(shown);
+    }
 
 private:
     QPointer<QBResultSetEditController> m_controller;
@@ -526,6 +540,14 @@ void QBResultSetEditController::beginLoadingPrimaryKeys(const QStringList& table
         return;
     helper->setDelegate(helperDelegate());
     helper->beginLoadingPrimaryKeys(tablePath);
+}
+
+void QBResultSetEditController::loadedForeignKeys(const QList<std::shared_ptr<MorrowResultsForeignKeyModel>>& keys)
+{
+    m_grid->loadedForeignKeys(keys);
+    // A grid whose view is not made yet draws them when it is.
+    if (QBResultsTableView* table = m_grid->resultsTableView())
+        table->viewport()->update();
 }
 
 void QBResultSetEditController::loadedPrimaryKeysForTablePath(const QStringList& tablePath,

@@ -27,6 +27,7 @@ class QBQueryLoader;
 class QBResultSetApplyWithoutPreview;
 class QBResultSetUpdateValueHelper;
 class QBResultSetViewController;
+class MorrowResultsForeignKeyModel;
 class QBSQLPreviewSQLConfirmWindowController;
 class MorrowDatabaseClient;
 
@@ -76,6 +77,7 @@ public:
     // loadedPrimaryKeysForTablePath.
     void beginLoadingPrimaryKeys(const QStringList& tablePath);
     void loadedPrimaryKeysForTablePath(const QStringList& tablePath, const QSet<QString>& primaryKeys);
+    void loadedForeignKeys(const QList<std::shared_ptr<MorrowResultsForeignKeyModel>>& keys);
     std::shared_ptr<MorrowResultSetViewControllerHelperDelegate> helperDelegate();
 
     // ---- Row commands ----

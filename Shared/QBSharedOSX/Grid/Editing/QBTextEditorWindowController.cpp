@@ -1,7 +1,7 @@
 #include "Grid/Editing/QBTextEditorWindowController.h"
 
 #include "Editor/JSONHighlighter.h"
-#include "Editor/QBTextView.h"
+#include "Editor/QBHighlightableTextView.h"
 #include "Editor/XMLHighlighter.h"
 
 #include <QBCore/Extensions/FontFixedPitch.h>
@@ -30,8 +30,10 @@ QBTextEditorWindowController::QBTextEditorWindowController(QWidget* parent) : QB
 {
     setWindowTitle(QStringLiteral("Edit Text"));
     m_labelTextField = new QLabel(this);
-    m_textView = new QBTextView(this);
-    m_textView->installEventFilter(this);
+    // A plain text view: the SQL editor's typing aids (brackets, quotes,
+    // completion) ask a highlighter questions JSON and XML cannot answer.
+    m_textView = new QBHighlightableTextView(this);
+    m_textView->setCancelBlock([this] { cancel(); });
     m_acceptButton = new QPushButton(QStringLiteral("Accept"), this);
     m_acceptButton->setDefault(true);
     m_closeButton = new QPushButton(QStringLiteral("Cancel"), this);
@@ -79,7 +81,7 @@ void QBTextEditorWindowController::windowDidLoad()
     if (m_loaded)
         return;
     m_loaded = true;
-    m_textView->enableLineNumbers();
+    m_textView->initializeLineNumbers();
     m_textView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     if (m_isReadOnly) {
         m_textView->setReadOnly(true);
@@ -106,7 +108,7 @@ QString QBTextEditorWindowController::text() const
 void QBTextEditorWindowController::replaceText(const QString& text)
 {
     m_settingText = true;
-    m_textView->setString(text);
+    m_textView->setPlainText(text);
     QTextCursor cursor = m_textView->textCursor();
     cursor.movePosition(QTextCursor::Start);
     m_textView->setTextCursor(cursor);
@@ -201,16 +203,6 @@ void QBTextEditorWindowController::setHighlighterClass(const HighlighterClass& h
         m_highlightAsPopupButton->setCurrentIndex(2);
     }
     m_textView->highlight();
-}
-
-bool QBTextEditorWindowController::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_textView && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        cancel();
-        return true;
-    }
-    return QBWindowController::eventFilter(watched, event);
 }
 
 #include "moc_QBTextEditorWindowController.cpp"

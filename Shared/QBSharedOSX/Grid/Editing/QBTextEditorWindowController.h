@@ -7,7 +7,7 @@
 #include <memory>
 
 class QBSyntaxHighlighter;
-class QBTextView;
+class QBHighlightableTextView;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -52,11 +52,8 @@ public:
     QPushButton* prettyPrintButton() const { return m_prettyPrintButton; }
     QPushButton* minifyButton() const { return m_minifyButton; }
     QComboBox* highlightAsPopupButton() const { return m_highlightAsPopupButton; }
-    QBTextView* textView() const { return m_textView; }
+    QBHighlightableTextView* textView() const { return m_textView; }
     const std::shared_ptr<QBSyntaxHighlighter>& syntaxHighlighter() const { return m_syntaxHighlighter; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void replaceText(const QString& text);
@@ -67,7 +64,7 @@ private:
     QPushButton* m_closeButton = nullptr;
     QPushButton* m_prettyPrintButton = nullptr;
     QPushButton* m_minifyButton = nullptr;
-    QBTextView* m_textView = nullptr;
+    QBHighlightableTextView* m_textView = nullptr;
     QComboBox* m_highlightAsPopupButton = nullptr;
     std::shared_ptr<QBSyntaxHighlighter> m_syntaxHighlighter;
     bool m_hasChanged = false;

@@ -8,6 +8,7 @@
 #include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
 #include <QBSharedOSX/Dialogs/QBGridFileServices.h>
 #include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
+#include <QBSharedOSX/Grid/QBDisclosureTextFieldCell.h>
 #include <QBSharedOSX/Grid/QBResultGridTools.h>
 #include <QBSharedOSX/Export/QBResultSetExportHelper.h>
 #include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
@@ -28,6 +29,7 @@
 #include <MorrowCore/Grid/QBResultSetUpdateValueHelper.h>
 #include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>
 #include <MorrowCore/Keys/MorrowResultsForeignKeyModel.h>
+#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowCore/QueryLoaders/MorrowQueryLoader.h>
 #include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
 #include <QBCore/Platform/QBError.h>
@@ -626,6 +628,72 @@ TEST(QBGridForeignKeyTests, JumpQueryEscapesNamesAndValues)
     grid->setEnableForeignKeys(false);
     grid->loadedForeignKeys({key});
     EXPECT_TRUE(grid->foreignKeys().isEmpty());
+}
+
+// The buttons are drawn where the grid says and a click on one does what it
+// shows: the foreign-key arrow on every cell of a key's column (or only on
+// the focused cell, by preference), the disclosure only on the focused cell
+// that has an editor.
+TEST(QBGridDisclosureTests, TheCellsButtonsShowAndAClickOnOneOpensItsEditorOrItsRow)
+{
+    MorrowApplicationPreferences& preferences = MorrowApplicationPreferences::sharedInstance();
+    const MorrowResultGridPreferences kept = preferences.resultGridPreferences();
+    MorrowResultGridPreferences everyCell = kept;
+    everyCell.setResultsGridAlwaysShowForeignKeys(true);
+    preferences.setResultGridPreferences(everyCell);
+    auto dbc = gridToolsDbc();
+    Owner owner;
+    auto grid = gridWithDbc(
+        makeResultSet({QStringLiteral("a_id"), QStringLiteral("j")}, {{5, QStringLiteral("{\"k\":1}")}}, true), dbc);
+    grid->setDelegate(&owner);
+    auto key = std::make_shared<MorrowResultsForeignKeyModel>();
+    key->setTargetTablePath({QStringLiteral("main"), QStringLiteral("a")});
+    key->addColumnMapping(QStringLiteral("a_id"), QStringLiteral("id"));
+    grid->loadedForeignKeys({key});
+    QList<QBResultSetViewController::DisclosureRequest> requests;
+    grid->setDisclosureOpener([&](const QBResultSetViewController::DisclosureRequest& r) { requests.append(r); });
+
+    QBResultsTableView* table = grid->resultsTableView();
+    const auto state = [&](int row, int column) { return table->cell()->stateProvider()(row, column); };
+    EXPECT_TRUE(state(0, 0).hasForeignKey);
+    EXPECT_FALSE(state(0, 1).hasForeignKey);
+    EXPECT_FALSE(state(0, 1).hasDisclosure);
+    table->selectRowColumn(0, 0);
+    QTest::keyClick(table, Qt::Key_Right);
+    ASSERT_EQ(table->keyboardSelectedRowAndCell(), QBRowAndCol(0, 1));
+    EXPECT_TRUE(state(0, 1).hasDisclosure);
+    EXPECT_FALSE(state(0, 0).hasDisclosure);
+
+    const QRect json = table->visualRect(table->model()->index(0, 1));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QBDisclosureTextFieldCell::disclosureButtonRectForBounds(json, false).center());
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !requests.isEmpty(); }));
+    EXPECT_EQ(requests[0].editor, int(QBResultGridTools::DisclosureEditor::Text));
+    EXPECT_EQ(requests[0].column, 1);
+    // The recording opener shows nothing, so nothing will close.
+    grid->clearEditorPopoverRowAndCol();
+    // A click elsewhere in the cell opens nothing.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, json.topLeft() + QPoint(3, 3));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+    EXPECT_EQ(requests.size(), 1);
+
+    const QRect id = table->visualRect(table->model()->index(0, 0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QBDisclosureTextFieldCell::fkButtonRectForBounds(id).center());
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return owner.loader != nullptr; }));
+    EXPECT_EQ(*owner.loader->loadQuery(), QStringLiteral("SELECT * FROM main.a WHERE id = 5"));
+    EXPECT_EQ(requests.size(), 1);
+
+    // Only on the focused cell: the keyboard's cell shows it, another does not.
+    everyCell.setResultsGridAlwaysShowForeignKeys(false);
+    preferences.setResultGridPreferences(everyCell);
+    table->selectRowColumn(0, 1);
+    QTest::keyClick(table, Qt::Key_Right);
+    EXPECT_FALSE(state(0, 0).hasForeignKey);
+    QTest::keyClick(table, Qt::Key_Left);
+    ASSERT_EQ(table->keyboardSelectedRowAndCell(), QBRowAndCol(0, 0));
+    EXPECT_TRUE(state(0, 0).hasForeignKey);
+    preferences.setResultGridPreferences(kept);
 }
 
 TEST(QBGridDisclosureTests, EditorsByDataTypeAndValue)

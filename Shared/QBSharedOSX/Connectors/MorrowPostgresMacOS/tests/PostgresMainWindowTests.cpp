@@ -1,6 +1,6 @@
 // A connection made in the PostgreSQL window opens a main window whose query
-// tab runs a SELECT on the test server, writes an edited cell back and
-// completes a column name of the table.
+// tab runs a SELECT on the test server, writes edited cells back (typed, or
+// through the cell's editors) and completes a column name of the table.
 #include "ConnectionWindow/PostgresConnectionWindowController.h"
 #include "MorrowPostgresMacOSRegistration.h"
 
@@ -12,6 +12,7 @@
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
+#include <MorrowPostgresCore/Grid/PostgresEnumTypeHelper.h>
 #include <MorrowPostgresCore/MorrowPostgresCoreRegistration.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
@@ -19,8 +20,12 @@
 #include <QBSharedOSX/Documents/DocumentWindow.h>
 #include <QBSharedOSX/Documents/QBDocumentController.h>
 #include <QBSharedOSX/Documents/SQLDocument.h>
+#include <QBSharedOSX/Editor/QBHighlightableTextView.h>
 #include <QBSharedOSX/Editor/QBTextView.h>
+#include <QBSharedOSX/Grid/Editing/QBEnumEditorViewController.h>
 #include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
+#include <QBSharedOSX/Grid/Editing/QBTextEditorWindowController.h>
+#include <QBSharedOSX/Popover/QBCellPopover.h>
 #include <QBSharedOSX/Grid/QBResultSetViewController.h>
 #include <QBSharedOSX/Grid/QBResultsTableView.h>
 #include <QBSharedOSX/Query/QBQueryTabResultsViewController.h>
@@ -32,6 +37,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTest>
 #include <QUuid>
 
@@ -60,6 +66,22 @@ QStringList firstColumn(MorrowDatabaseClient& client, const QString& sql)
     return values;
 }
 
+// Connects the test server's postgres database as the user does in its window.
+std::shared_ptr<MorrowDBC> connectFromTheWindow(PostgresConnectionWindowController& sheet)
+{
+    const QString address = MorrowTest::serverAddress("MORROW_TEST_PG");
+    sheet.setValues({{FormKey::host, address.section(u':', 0, 0)},
+                     {FormKey::port, address.section(u':', 1)},
+                     {FormKey::user, qEnvironmentVariable("MORROW_TEST_PG_USER")},
+                     {FormKey::database, QStringLiteral("postgres")}});
+    int code = -1;
+    sheet.beginSheetModalForWindow(nullptr, [&](int returned) { code = returned; });
+    sheet.onConnectAndSave();
+    if (!MorrowTest::waitUntil([&] { return code != -1; }, std::chrono::seconds(20)) || code != QBModalResponseSaveAndConnect)
+        return nullptr;
+    return sheet.dbc();
+}
+
 } // namespace
 
 TEST(PostgresMainWindow, AConnectionFromTheWindowRunsASelectWritesAnEditedCellBackAndCompletesAColumn)
@@ -76,17 +98,8 @@ TEST(PostgresMainWindow, AConnectionFromTheWindowRunsASelectWritesAnEditedCellBa
     PostgresQuietDialogs dialogs;
 
     PostgresConnectionWindowController sheet;
-    const QString address = MorrowTest::serverAddress("MORROW_TEST_PG");
-    sheet.setValues({{FormKey::host, address.section(u':', 0, 0)},
-                     {FormKey::port, address.section(u':', 1)},
-                     {FormKey::user, qEnvironmentVariable("MORROW_TEST_PG_USER")},
-                     {FormKey::database, QStringLiteral("postgres")}});
-    int code = -1;
-    sheet.beginSheetModalForWindow(nullptr, [&](int returned) { code = returned; });
-    sheet.onConnectAndSave();
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return code != -1; }, std::chrono::seconds(20)));
-    ASSERT_EQ(code, QBModalResponseSaveAndConnect);
-    const std::shared_ptr<MorrowDBC> dbc = sheet.dbc();
+    const std::shared_ptr<MorrowDBC> dbc = connectFromTheWindow(sheet);
+    ASSERT_TRUE(dbc);
 
     const QString table = QStringLiteral("window_e2e_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
     std::shared_ptr<MorrowDatabaseClient> admin = dbc->createNewClient();
@@ -181,5 +194,119 @@ TEST(PostgresMainWindow, AConnectionFromTheWindowRunsASelectWritesAnEditedCellBa
     SQLDocument::setTabFactory({});
     preferences.setEnableAutocomplete(completed);
     admin->executeQuery(QStringLiteral("DROP TABLE public.%1").arg(table), &error);
+    admin->disconnect();
+}
+
+// The cell editors the grid opens on Space: the pick list of an enum column
+// (by keys: Down, Return) and the text window of a json cell; what they
+// accept is a pending edit that the grid writes back like a typed one.
+TEST(PostgresMainWindow, AnEnumCellsPickListAndAJsonCellsTextWindowWriteTheirValuesBack)
+{
+    if (MorrowTest::serverAddress("MORROW_TEST_PG").isEmpty()) {
+        if (MorrowTest::runningInCI())
+            FAIL() << "MORROW_TEST_PG is not set; scripts/test starts this server";
+        GTEST_SKIP() << "MORROW_TEST_PG is not set";
+    }
+    MORROW_REQUIRE_SERVER("MORROW_TEST_KEYRING");
+    registerMorrowPostgresCore();
+    registerMorrowPostgresUI();
+    MorrowTest::CurrentTestConnectionStores stores;
+    PostgresQuietDialogs dialogs;
+    PostgresConnectionWindowController sheet;
+    const std::shared_ptr<MorrowDBC> dbc = connectFromTheWindow(sheet);
+    ASSERT_TRUE(dbc);
+
+    const QString suffix = QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const QString table = QStringLiteral("cell_editors_%1").arg(suffix);
+    const QString type = QStringLiteral("mood_%1").arg(suffix);
+    std::shared_ptr<MorrowDatabaseClient> admin = dbc->createNewClient();
+    QBError error;
+    ASSERT_TRUE(admin->connect(&error)) << error.localizedDescription().toStdString();
+    admin->executeQuery(QStringLiteral("CREATE TYPE public.%1 AS ENUM ('sad', 'calm', 'glad')").arg(type), &error);
+    admin->executeQuery(
+        QStringLiteral("CREATE TABLE public.%1 (id integer PRIMARY KEY, mood public.%2, doc json)").arg(table, type), &error);
+    admin->executeQuery(QStringLiteral("INSERT INTO public.%1 VALUES (1, 'sad', '{\"a\": 1}')").arg(table), &error);
+    ASSERT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+    // The connection's enum types, as the tree reads them once connected.
+    PostgresEnumTypeHelper::requestEnumTypesForDatabaseConnection(dbc, true);
+    ASSERT_TRUE(MorrowTest::waitUntil(
+        [&] {
+            const auto types = PostgresEnumTypeHelper::enumTypesForDatabaseConnection(*dbc);
+            return types && std::any_of(types->cbegin(), types->cend(),
+                                        [&](const PostgresEnumTypeHelperDetails& t) { return t.typeName == type; });
+        },
+        std::chrono::seconds(20)));
+
+    SQLDocument::setTabFactory([] { return new QBQueryTabViewController(); });
+    {
+        QBDocumentController controller;
+        Document* document = controller.newDocument();
+        document->openDBC(dbc);
+        SQLDocument* sqlDocument = document->addQueryTabWithText(QString(), QStringLiteral("Query 1"), dbc);
+        ASSERT_TRUE(sqlDocument);
+        auto* tab = qobject_cast<QBQueryTabViewController*>(sqlDocument->tabViewController());
+        ASSERT_TRUE(tab);
+        document->window()->resize(1100, 700);
+        document->window()->show();
+        document->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(document->window()));
+        tab->setQueryText(QStringLiteral("SELECT * FROM public.%1").arg(table));
+        tab->onExecute(QVariant());
+        QBResultSetViewController* grid = nullptr;
+        ASSERT_TRUE(MorrowTest::waitUntil(
+            [&] {
+                grid = tab->queryTabResultsViewController()->resultViewHolder().value(0);
+                return grid && !tab->isRunning() && grid->resultSet()->numberOfRows() == 1;
+            },
+            std::chrono::seconds(20)));
+        QBResultSetEditController& editing = *grid->editController();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return editing.updateHelper() != nullptr; }, std::chrono::seconds(10)));
+        QBResultsTableView* table_ = grid->resultsTableView();
+        table_->setFocus();
+        table_->selectRowColumn(0, 0);
+        QTest::keyClick(table_, Qt::Key_Right);
+        ASSERT_EQ(table_->keyboardSelectedRowAndCell(), QBRowAndCol(0, 1));
+
+        // The enum's labels in the server's order, the cell's own chosen.
+        QTest::keyClick(table_, Qt::Key_Space);
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return grid->editorPopover() && grid->editorPopover()->isVisible(); }));
+        auto* list = grid->editorPopover()->findChild<QBEnumEditorViewController*>();
+        ASSERT_TRUE(list);
+        ASSERT_EQ(list->enumTableView()->rowCount(), 3);
+        EXPECT_EQ(list->enumTableView()->item(2, 0)->text(), QStringLiteral("glad"));
+        EXPECT_EQ(list->enumTableView()->currentRow(), 0);
+        QWidget* keys = QApplication::focusWidget();
+        ASSERT_EQ(keys, list->enumTableView());
+        QTest::keyClick(keys, Qt::Key_Down);
+        QTest::keyClick(keys, Qt::Key_Return);
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return !grid->editorPopover(); }));
+        EXPECT_EQ(grid->cellDataRowForIndex(0, 1).toString(), QStringLiteral("calm"));
+
+        // The json cell's text window: an edited text is the cell's new value.
+        QTest::keyClick(table_, Qt::Key_Right);
+        QTest::keyClick(table_, Qt::Key_Space);
+        QBTextEditorWindowController* text = nullptr;
+        ASSERT_TRUE(MorrowTest::waitUntil([&] {
+            text = grid->window()->findChild<QBTextEditorWindowController*>();
+            return text && text->isVisible();
+        }));
+        EXPECT_EQ(text->text(), QStringLiteral("{\"a\": 1}"));
+        text->textView()->selectAll();
+        QTest::keyClicks(text->textView(), QStringLiteral("{\"a\": 2}"));
+        text->onAccept();
+        EXPECT_EQ(grid->cellDataRowForIndex(0, 2).toString(), QStringLiteral("{\"a\": 2}"));
+
+        ASSERT_EQ(editing.updateHelper()->numberOfUpdates(), 2u);
+        editing.applyWithoutPreview(editing.updateHelper()->createQueryLoader());
+        ASSERT_TRUE(MorrowTest::waitUntil(
+            [&] { return editing.updateHelper()->numberOfUpdates() == 0 || !dialogs.alerts.isEmpty(); },
+            std::chrono::seconds(10)));
+        EXPECT_TRUE(dialogs.alerts.isEmpty()) << dialogs.alerts.join(u'\n').toStdString();
+        EXPECT_EQ(firstColumn(*admin, QStringLiteral("SELECT mood::text || ' ' || doc::text FROM public.%1").arg(table)),
+                  QStringList{QStringLiteral("calm {\"a\": 2}")});
+        document->close();
+    }
+    SQLDocument::setTabFactory({});
+    admin->executeQuery(QStringLiteral("DROP TABLE public.%1; DROP TYPE public.%2").arg(table, type), &error);
     admin->disconnect();
 }

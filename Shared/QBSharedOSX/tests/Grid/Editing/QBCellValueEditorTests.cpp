@@ -1,4 +1,5 @@
 #include <QBSharedOSX/Editor/QBTextView.h>
+#include <QBSharedOSX/Editor/QBHighlightableTextView.h>
 #include <QBSharedOSX/Grid/Editing/QBDateTimeEditorViewController.h>
 #include <QBSharedOSX/Grid/Editing/QBEnumEditorViewController.h>
 #include <QBSharedOSX/Grid/Editing/QBTextEditorWindowController.h>

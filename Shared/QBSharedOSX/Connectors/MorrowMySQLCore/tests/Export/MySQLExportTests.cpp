@@ -85,6 +85,15 @@ protected:
     {
         return QStringLiteral("--init-command=SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES')");
     }
+    // The client's session in the one mode or the other, either said: tests
+    // of other programs on the shared server turn the global mode over for a
+    // moment, and a session opened then would start in it.
+    static QString sessionModeOption(bool withoutEscapes)
+    {
+        return withoutEscapes ? withoutBackslashEscapesOption()
+                              : QStringLiteral("--init-command=SET SESSION sql_mode = "
+                                               "REPLACE(@@SESSION.sql_mode, 'NO_BACKSLASH_ESCAPES', '')");
+    }
 
     QString exportWith(const MorrowExportObjectLogic::Factory& factory, const QStringList& path, bool flags,
                        bool* succeeded = nullptr)
@@ -287,9 +296,7 @@ TEST_F(MySQLExport, RowsLoadBackIntoASessionInEitherBackslashMode)
             for (const bool loadedWithoutEscapes : {false, true}) {
                 SCOPED_TRACE(loadedWithoutEscapes ? "loaded without backslash escapes" : "loaded with backslash escapes");
                 ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("TRUNCATE TABLE %1").arg(table)}).isNull());
-                QStringList arguments{database};
-                if (loadedWithoutEscapes)
-                    arguments.prepend(withoutBackslashEscapesOption());
+                const QStringList arguments{sessionModeOption(loadedWithoutEscapes), database};
                 const QString mode = MySQLTest::mariadb(arguments, whole, &failure);
                 EXPECT_EQ(mode.trimmed(), loadedWithoutEscapes ? QStringLiteral("1") : QStringLiteral("0"))
                     << failure.toStdString();
@@ -320,10 +327,7 @@ TEST_F(MySQLExport, RoutinesFromAServerWithoutBackslashEscapesKeepTheirTexts)
     const QString script = exportWith(MySQLExportFunctionLogic::factory(), {function}, true);
     for (const bool loadedWithoutEscapes : {false, true}) {
         SCOPED_TRACE(loadedWithoutEscapes ? "loaded without backslash escapes" : "loaded with backslash escapes");
-        QStringList arguments{database};
-        if (loadedWithoutEscapes)
-            arguments.prepend(withoutBackslashEscapesOption());
-        MySQLTest::mariadb(arguments, wholeScript(script), &failure);
+        MySQLTest::mariadb({sessionModeOption(loadedWithoutEscapes), database}, wholeScript(script), &failure);
         EXPECT_EQ(MySQLTest::mariadb({database, QStringLiteral("-r"), QStringLiteral("-e"), call}, QByteArray(), &failure),
                   expected)
             << failure.toStdString() << text(script);
@@ -382,10 +386,7 @@ TEST_F(MySQLExport, ViewsLoadAsTheirTextReadsWhateverModeTheServerHad)
     EXPECT_FALSE(script.contains(QStringLiteral("NO_BACKSLASH_ESCAPES"))) << text(script);
     for (const bool loadedWithoutEscapes : {false, true}) {
         SCOPED_TRACE(loadedWithoutEscapes ? "loaded without backslash escapes" : "loaded with backslash escapes");
-        QStringList arguments{database};
-        if (loadedWithoutEscapes)
-            arguments.prepend(withoutBackslashEscapesOption());
-        MySQLTest::mariadb(arguments, wholeScript(script), &failure);
+        MySQLTest::mariadb({sessionModeOption(loadedWithoutEscapes), database}, wholeScript(script), &failure);
         EXPECT_TRUE(failure.isEmpty()) << failure.toStdString() << text(script);
         EXPECT_EQ(MySQLTest::mariadb({database, QStringLiteral("-e"), QStringLiteral("SELECT COUNT(*) FROM %1").arg(victim)},
                                      QByteArray(), &failure),

@@ -3,7 +3,10 @@
 #include "QBSharedTestSupport.h"
 
 #include <QBSharedOSX/Grid/Editing/QBEditRowWindowController.h>
+#include <QBSharedOSX/Editor/QBHighlightableTextView.h>
 #include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
+#include <QBSharedOSX/Grid/Editing/QBTextEditorWindowController.h>
+#include <QBSharedOSX/Grid/QBDisclosureTextFieldCell.h>
 #include <QBSharedOSX/Grid/QBResultsGridChangesViewController.h>
 #include <QBSharedOSX/Grid/QBResultsTableView.h>
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
@@ -245,6 +248,47 @@ TEST_F(GridEditingWiringTest, KeysInTheGridApplyAndPreviewTheEdits)
     confirm->onAccept();
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return !barShown(); }, std::chrono::seconds(10)));
     EXPECT_EQ(column(path, QStringLiteral("SELECT qty FROM items WHERE id = 3")), QVariantList{qint64(11)});
+}
+
+// The keys the helper reads with the primary keys reach the grid: the
+// foreign-key column's cells get their jump button, the others none; and a
+// text cell's editor (Space) gives its accepted text to the changes bar.
+TEST(QBGridEditingWiringKeysTests, ForeignKeysReadForTheTableShowOnTheirColumnAndTheTextWindowEdits)
+{
+    QTemporaryDir folder;
+    const QString path = GridTest::makeDatabase(
+        folder.path(), QStringLiteral("CREATE TABLE owners(id INTEGER PRIMARY KEY, name TEXT);"
+                                      "CREATE TABLE pets(id INTEGER PRIMARY KEY, owner INTEGER REFERENCES owners(id), note TEXT);"
+                                      "INSERT INTO owners VALUES (1, 'ada');"
+                                      "INSERT INTO pets VALUES (1, 1, 'likes naps');"));
+    RecordingDialogProvider dialogs;
+    QBDialogProvider::setShared(&dialogs);
+    EditableGrid edit = makeEditableGrid(path, QStringLiteral("pets"));
+    QBResultsTableView* table = edit.grid->resultsTableView();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !edit.grid->foreignKeys().isEmpty(); }, std::chrono::seconds(10)));
+    EXPECT_NE(edit.grid->foreignKeyForColumn(0, 1), nullptr);
+    EXPECT_EQ(edit.grid->foreignKeyForColumn(0, 2), nullptr);
+    // The keyboard's cell shows it whichever way the preference is set.
+    table->selectRowColumn(0, 0);
+    QTest::keyClick(table, Qt::Key_Right);
+    ASSERT_EQ(table->keyboardSelectedRowAndCell(), QBRowAndCol(0, 1));
+    EXPECT_TRUE(table->cell()->stateProvider()(0, 1).hasForeignKey);
+    EXPECT_FALSE(table->cell()->stateProvider()(0, 2).hasForeignKey);
+
+    QTest::keyClick(table, Qt::Key_Right);
+    QTest::keyClick(table, Qt::Key_Space);
+    QBTextEditorWindowController* text = nullptr;
+    ASSERT_TRUE(MorrowTest::waitUntil([&] {
+        text = dialogs.sheets.isEmpty() ? nullptr : qobject_cast<QBTextEditorWindowController*>(dialogs.sheets.last());
+        return text != nullptr;
+    }));
+    EXPECT_EQ(text->text(), QStringLiteral("likes naps"));
+    QTest::keyClick(text->textView(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(text->textView(), QStringLiteral(" and walks"));
+    text->onAccept();
+    EXPECT_EQ(edit.grid->cellDataRowForIndex(0, 2).toString(), QStringLiteral("likes naps and walks"));
+    EXPECT_EQ(edit.editing->updateHelper()->numberOfUpdates(), 1u);
+    QBDialogProvider::setShared(nullptr);
 }
 
 TEST(QBGridEditingWiringScreenshotTests, GridWithPendingEditsAndTheChangesBar)

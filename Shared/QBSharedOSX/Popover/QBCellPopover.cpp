@@ -1,10 +1,9 @@
-#include "QBDesignerCommentPopover.h"
+#include "QBCellPopover.h"
 
-#include "TableDesignerDelegate.h"
 
 #include <QVBoxLayout>
 
-QBDesignerCommentPopover::QBDesignerCommentPopover(QWidget* content, QWidget* parent)
+QBCellPopover::QBCellPopover(QWidget* content, QWidget* parent)
     : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint)
     , m_content(content)
 {
@@ -13,15 +12,15 @@ QBDesignerCommentPopover::QBDesignerCommentPopover(QWidget* content, QWidget* pa
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
     // One pixel of the separator colour, square corners.
-    setStyleSheet(QStringLiteral("QBDesignerCommentPopover { border: 1px solid palette(mid); border-radius: 0px; }"));
+    setStyleSheet(QStringLiteral("QBCellPopover { border: 1px solid palette(mid); border-radius: 0px; }"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->addWidget(content);
 }
 
-QBDesignerCommentPopover::~QBDesignerCommentPopover() = default;
+QBCellPopover::~QBCellPopover() = default;
 
-void QBDesignerCommentPopover::showAt(const QPoint& globalPoint)
+void QBCellPopover::showAt(const QPoint& globalPoint)
 {
     adjustSize();
     move(globalPoint);
@@ -30,7 +29,7 @@ void QBDesignerCommentPopover::showAt(const QPoint& globalPoint)
         m_content->setFocus(Qt::PopupFocusReason);
 }
 
-void QBDesignerCommentPopover::hideEvent(QHideEvent* event)
+void QBCellPopover::hideEvent(QHideEvent* event)
 {
     QFrame::hideEvent(event);
     if (m_closing)
@@ -40,4 +39,4 @@ void QBDesignerCommentPopover::hideEvent(QHideEvent* event)
     Q_EMIT popoverDidClose();
 }
 
-#include "moc_QBDesignerCommentPopover.cpp"
+#include "moc_QBCellPopover.cpp"
