@@ -82,24 +82,33 @@ std::shared_ptr<MorrowDBC> connectFromTheWindow(PostgresConnectionWindowControll
     return sheet.dbc();
 }
 
-} // namespace
-
-TEST(PostgresMainWindow, AConnectionFromTheWindowRunsASelectWritesAnEditedCellBackAndCompletesAColumn)
-{
-    if (MorrowTest::serverAddress("MORROW_TEST_PG").isEmpty()) {
-        if (MorrowTest::runningInCI())
-            FAIL() << "MORROW_TEST_PG is not set; scripts/test starts this server";
-        GTEST_SKIP() << "MORROW_TEST_PG is not set";
+// A connection made as the user makes it in the PostgreSQL window.
+class PostgresMainWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (MorrowTest::serverAddress("MORROW_TEST_PG").isEmpty()) {
+            if (MorrowTest::runningInCI())
+                FAIL() << "MORROW_TEST_PG is not set; scripts/test starts this server";
+            GTEST_SKIP() << "MORROW_TEST_PG is not set";
+        }
+        MORROW_REQUIRE_SERVER("MORROW_TEST_KEYRING");
+        registerMorrowPostgresCore();
+        registerMorrowPostgresUI();
+        dbc = connectFromTheWindow(sheet);
+        ASSERT_TRUE(dbc);
     }
-    MORROW_REQUIRE_SERVER("MORROW_TEST_KEYRING");
-    registerMorrowPostgresCore();
-    registerMorrowPostgresUI();
+
     MorrowTest::CurrentTestConnectionStores stores;
     PostgresQuietDialogs dialogs;
-
     PostgresConnectionWindowController sheet;
-    const std::shared_ptr<MorrowDBC> dbc = connectFromTheWindow(sheet);
-    ASSERT_TRUE(dbc);
+    std::shared_ptr<MorrowDBC> dbc;
+};
+
+} // namespace
+
+TEST_F(PostgresMainWindow, AConnectionFromTheWindowRunsASelectWritesAnEditedCellBackAndCompletesAColumn)
+{
 
     const QString table = QStringLiteral("window_e2e_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
     std::shared_ptr<MorrowDatabaseClient> admin = dbc->createNewClient();
@@ -200,21 +209,8 @@ TEST(PostgresMainWindow, AConnectionFromTheWindowRunsASelectWritesAnEditedCellBa
 // The cell editors the grid opens on Space: the pick list of an enum column
 // (by keys: Down, Return) and the text window of a json cell; what they
 // accept is a pending edit that the grid writes back like a typed one.
-TEST(PostgresMainWindow, AnEnumCellsPickListAndAJsonCellsTextWindowWriteTheirValuesBack)
+TEST_F(PostgresMainWindow, AnEnumCellsPickListAndAJsonCellsTextWindowWriteTheirValuesBack)
 {
-    if (MorrowTest::serverAddress("MORROW_TEST_PG").isEmpty()) {
-        if (MorrowTest::runningInCI())
-            FAIL() << "MORROW_TEST_PG is not set; scripts/test starts this server";
-        GTEST_SKIP() << "MORROW_TEST_PG is not set";
-    }
-    MORROW_REQUIRE_SERVER("MORROW_TEST_KEYRING");
-    registerMorrowPostgresCore();
-    registerMorrowPostgresUI();
-    MorrowTest::CurrentTestConnectionStores stores;
-    PostgresQuietDialogs dialogs;
-    PostgresConnectionWindowController sheet;
-    const std::shared_ptr<MorrowDBC> dbc = connectFromTheWindow(sheet);
-    ASSERT_TRUE(dbc);
 
     const QString suffix = QUuid::createUuid().toString(QUuid::Id128).left(12);
     const QString table = QStringLiteral("cell_editors_%1").arg(suffix);
