@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 
 QBTableViewTabWrap::QBTableViewTabWrap(QWidget* parent)
     : QTableView(parent)
@@ -82,6 +83,13 @@ bool QBTableViewTabWrap::editByKey(QKeyEvent* event)
         return false;
     if (enter && (event->modifiers() & commands))
         return false;
+    // Where the window has a default button, Return is its key, as before.
+    if (enter) {
+        for (const QPushButton* button : window()->findChildren<QPushButton*>()) {
+            if (button->isDefault() && button->isVisible() && button->isEnabled())
+                return false;
+        }
+    }
     QModelIndex cell = currentIndex();
     if (!cell.isValid())
         return false;

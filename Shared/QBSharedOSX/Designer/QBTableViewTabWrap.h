@@ -8,10 +8,11 @@
 // A designer grid whose Tab and Shift+Tab move the editor to the next or
 // previous editable text cell, wrapping across rows; check boxes and pop-ups
 // are passed over. Past the last row (or before the first) editing ends.
-// Return in an open editor ends that edit and goes no further. F2, Return
-// and typing start an edit (typing replaces the cell's text), of the row's
-// first text cell where the current one is a check box or read-only;
-// Escape in an editor cancels its edit.
+// Return in an open editor ends that edit and goes no further, so the
+// window's default button answers Return only when no cell is edited. F2,
+// typing and, in a window without a default button, Return start an edit
+// (typing replaces the cell's text), of the row's first text cell where the
+// current one is a check box or read-only; Escape in an editor cancels it.
 class QBSHARED_EXPORT QBTableViewTabWrap : public QTableView {
     Q_OBJECT
 

@@ -433,6 +433,25 @@ TEST(QBTableViewTabWrap, CellsAreEditedByKeysAlone)
         EXPECT_EQ(model->index(item.editedRow, item.editedColumn).data().toString().toStdString(), item.value);
         EXPECT_EQ(grid.isEditing(), item.editing);
     }
+
+    // In a window with a default button Return stays its key; F2 edits.
+    auto model = designerRows(1);
+    QWidget window;
+    auto* grid = new QBTableViewTabWrap(&window);
+    grid->setModel(model.get());
+    grid->setGeometry(0, 0, 600, 150);
+    auto* save = new QPushButton(QStringLiteral("Save"), &window);
+    save->setGeometry(0, 160, 80, 30);
+    save->setDefault(true);
+    window.resize(600, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    grid->setFocus();
+    grid->setCurrentIndex(model->index(0, 0));
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_FALSE(grid->isEditing());
+    QTest::keyClick(grid, Qt::Key_F2);
+    EXPECT_TRUE(grid->isEditing());
 }
 
 TEST(QBTableViewTabWrap, TheTabKeyInAnEditorWrapsToTheNextRow)
