@@ -87,9 +87,9 @@ void MorrowDocumentController::openDocument(const QVariant&)
                 if (auto* opened = qobject_cast<TabDocument*>(document))
                     tab = opened->tabViewController();
                 // A script already open: its tab, brought forward, takes the keys.
-                else if (auto* window = qobject_cast<Document*>(document)) {
-                    window->showWindows();
-                    tab = window->mainTabController()->selectedTabViewController();
+                else if (auto* main = qobject_cast<Document*>(document)) {
+                    main->showWindows();
+                    tab = main->mainTabController()->selectedTabViewController();
                 }
                 if (!tab)
                     return;
