@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 
 QBTableViewTabWrap::QBTableViewTabWrap(QWidget* parent)
     : QTableView(parent)
@@ -61,7 +62,65 @@ void QBTableViewTabWrap::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (!isEditing() && editByKey(event)) {
+        event->accept();
+        return;
+    }
     QTableView::keyPressEvent(event);
+}
+
+bool QBTableViewTabWrap::editByKey(QKeyEvent* event)
+{
+    // F2 and Return edit the cell that has the keyboard, and a character
+    // typed replaces its text, as in a spreadsheet. A row chosen by keys has
+    // its first cell current, often a check box: the row's first text cell
+    // is edited then.
+    const Qt::KeyboardModifiers commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool typed = !(event->modifiers() & commands) && !event->text().isEmpty() && event->text().at(0).isPrint()
+                       && event->key() != Qt::Key_Space;
+    if (!enter && event->key() != Qt::Key_F2 && !typed)
+        return false;
+    if (enter && (event->modifiers() & commands))
+        return false;
+    // Where the window has a default button, Return is its key, as before.
+    if (enter) {
+        for (const QPushButton* button : window()->findChildren<QPushButton*>()) {
+            if (button->isDefault() && button->isVisible() && button->isEnabled())
+                return false;
+        }
+    }
+    QModelIndex cell = currentIndex();
+    if (!cell.isValid())
+        return false;
+    if (!isTextCandidate(cell)) {
+        // A pop-up opens its list; a letter typed on it searches the rows.
+        if ((cell.flags() & Qt::ItemIsEditable) && cell.data(popUpCellRole).toBool())
+            return !typed && edit(cell, EditKeyPressed, event);
+        QModelIndex found;
+        for (int column = 0; column < model()->columnCount(rootIndex()) && !found.isValid(); ++column) {
+            const QModelIndex candidate = model()->index(cell.row(), column, rootIndex());
+            if (isTextCandidate(candidate))
+                found = candidate;
+        }
+        if (!found.isValid())
+            return false;
+        cell = found;
+        setCurrentIndex(cell);
+    }
+    if (!edit(cell, EditKeyPressed, event))
+        return false;
+    if (!typed)
+        return true;
+    QWidget* editor = focusedEditor();
+    QLineEdit* field = qobject_cast<QLineEdit*>(editor);
+    if (!field && editor)
+        field = editor->findChild<QLineEdit*>();
+    if (field) {
+        field->selectAll();
+        QCoreApplication::sendEvent(field, event);
+    }
+    return true;
 }
 
 void QBTableViewTabWrap::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)

@@ -9,7 +9,10 @@
 // previous editable text cell, wrapping across rows; check boxes and pop-ups
 // are passed over. Past the last row (or before the first) editing ends.
 // Return in an open editor ends that edit and goes no further, so the
-// window's default button answers Return only when no cell is edited.
+// window's default button answers Return only when no cell is edited. F2,
+// typing and, in a window without a default button, Return start an edit
+// (typing replaces the cell's text), of the row's first text cell where the
+// current one is a check box or read-only; Escape in an editor cancels it.
 class QBSHARED_EXPORT QBTableViewTabWrap : public QTableView {
     Q_OBJECT
 
@@ -44,6 +47,8 @@ protected:
 private:
     // The open editor holding the focus, or nullptr.
     QWidget* focusedEditor() const;
+    // An edit started by the key, where it starts one.
+    bool editByKey(QKeyEvent* event);
 
     // The cell of the open editor: the current cell may be another of its
     // row (a row selected, then one of its cells edited).

@@ -185,19 +185,31 @@ Document::Document(QObject* parent)
     // The sheet waits a moment: a restore fills the tree first.
     QPointer<Document> self(this);
     QTimer::singleShot(connectionSheetDelayMs, this, [self] {
-        if (!self || self->m_expectsConnection)
+        if (!self)
             return;
-        // A script whose unsaved text a start brings back keeps the
-        // keyboard: a sheet over it would take the keys the user types on
-        // with after the question (File > Connect is there for a connection).
-        for (TabDocument* tab : self->m_mainTabController->tabDocuments()) {
-            if (auto* script = qobject_cast<SQLDocument*>(tab); script && script->asksRecoveryQuestion()) {
-                QBLog(QStringLiteral("No connection sheet at the start: a script's unsaved text is offered."));
-                return;
-            }
+        if (!self->m_mainTabController->tabDocuments().isEmpty()) {
+            self->focusOpenedDocument();
+            return;
         }
-        self->initializeConnectionDialog();
+        if (!self->m_expectsConnection)
+            self->initializeConnectionDialog();
     });
+}
+
+void Document::focusOpenedDocument()
+{
+    // A window that opens on documents (restored tabs, a script given to the
+    // program) offers no connection sheet: one over them would take the keys
+    // the user types into the script in front (File > Connect is there for a
+    // connection). A script whose unsaved text a start brings back asks its
+    // question, which has the keyboard then.
+    QBLog(QStringLiteral("No connection sheet at the start: the window opens on its tabs."));
+    for (TabDocument* tab : m_mainTabController->tabDocuments()) {
+        if (auto* script = qobject_cast<SQLDocument*>(tab); script && script->asksRecoveryQuestion())
+            return;
+    }
+    if (TabViewController* tab = m_mainTabController->selectedTabViewController())
+        tab->focusQuery();
 }
 
 Document::~Document()

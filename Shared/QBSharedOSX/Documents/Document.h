@@ -299,6 +299,9 @@ Q_SIGNALS:
     void sidebarToggled();
 
 private:
+    // The keyboard in the selected tab's editor, where no script's question
+    // wants it, as a window that opened on its tabs starts.
+    void focusOpenedDocument();
     // The connection a command of the Database menu is for: the tree's
     // selection, else the selected tab's.
     std::shared_ptr<MorrowDBC> connectionAtHand() const;

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
 namespace {
 
 // Longer than any open of a file takes to show its tab on a loaded machine,
@@ -22,11 +24,14 @@ bool isKeyEvent(QEvent::Type type)
 
 } // namespace
 
-QBTypeAheadKeys::QBTypeAheadKeys()
+QBTypeAheadKeys::QBTypeAheadKeys(QWidget* window)
     : QObject(qApp)
+    , m_window(window)
 {
     m_started.start();
     qApp->installEventFilter(this);
+    if (QGuiApplication::platformName() == u"xcb")
+        qApp->installNativeEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this] { finishIfReady(); });
     QTimer::singleShot(kLongestGapMs, this, [this] { finish(); });
 }
@@ -34,13 +39,15 @@ QBTypeAheadKeys::QBTypeAheadKeys()
 QBTypeAheadKeys::~QBTypeAheadKeys()
 {
     // Gone with the application too, which no longer filters anything then.
-    if (QCoreApplication* application = QCoreApplication::instance())
+    if (QCoreApplication* application = QCoreApplication::instance()) {
         application->removeEventFilter(this);
+        application->removeNativeEventFilter(this);
+    }
 }
 
-QBTypeAheadKeys* QBTypeAheadKeys::start()
+QBTypeAheadKeys* QBTypeAheadKeys::start(QWidget* window)
 {
-    return new QBTypeAheadKeys();
+    return new QBTypeAheadKeys(window ? window->window() : nullptr);
 }
 
 void QBTypeAheadKeys::deliverTo(QWidget* editor)
@@ -73,6 +80,7 @@ void QBTypeAheadKeys::finish()
         return;
     m_finished = true;
     qApp->removeEventFilter(this);
+    qApp->removeNativeEventFilter(this);
     // Without an editor the focus takes them, unless it is a question's:
     // keys typed as text answer no question.
     QWidget* target = m_editor ? m_editor.data() : QApplication::focusWidget();
@@ -112,6 +120,25 @@ bool QBTypeAheadKeys::eventFilter(QObject* watched, QEvent* event)
     }
     m_events.emplace_back(event->clone());
     return true;
+}
+
+bool QBTypeAheadKeys::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (m_finished || eventType != "xcb_generic_event_t")
+        return false;
+    auto* event = static_cast<xcb_generic_event_t*>(message);
+    const uint8_t type = event->response_type & 0x7f;
+    if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
+        return false;
+    QWidget* window = m_editor ? m_editor->window() : m_window.data();
+    QWindow* handle = window && window->isVisible() ? window->windowHandle() : nullptr;
+    if (!handle || !handle->handle())
+        return false;
+    // A release has the press's layout.
+    auto* key = static_cast<xcb_key_press_event_t*>(message);
+    key->event = xcb_window_t(handle->winId());
+    key->child = XCB_NONE;
+    return false;
 }
 
 #include "moc_QBTypeAheadKeys.cpp"

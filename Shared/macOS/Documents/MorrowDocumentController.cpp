@@ -7,6 +7,7 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Documents/Document.h>
+#include <QBSharedOSX/Documents/MainTabViewController.h>
 #include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
 #include <QBSharedOSX/Documents/QBTypeAheadKeys.h>
 #include <QBSharedOSX/Tabs/TabDocument.h>
@@ -72,17 +73,28 @@ void MorrowDocumentController::openDocument(const QVariant&)
     const QStringList filters = sqliteEnabledFlag ? QStringList()
                                                   : QStringList{tr("SQL scripts (*.sql)"), tr("All files (*)")};
     QPointer<MorrowDocumentController> self(this);
-    QBDialogProvider::shared().beginOpenPanel(QApplication::activeWindow(), filters, [self](const QStringList& paths) {
+    const QPointer<QWidget> window = QApplication::activeWindow();
+    QBDialogProvider::shared().beginOpenPanel(window, filters, [self, window](const QStringList& paths) {
         if (!self || paths.isEmpty())
             return;
         // The user types on after Return: until the script's editor has the
         // keyboard, the keys would reach the going panel or nothing.
-        QBTypeAheadKeys* keys = QBTypeAheadKeys::start();
+        QBTypeAheadKeys* keys = QBTypeAheadKeys::start(window);
         QPointer<QWidget> editor;
         for (const QString& path : paths)
             self->openDocumentWithContentsOfURL(QUrl::fromLocalFile(path), true, [&editor](QObject* document, bool) {
-                if (auto* tab = qobject_cast<TabDocument*>(document); tab && tab->tabViewController())
-                    editor = tab->tabViewController()->queryEditor();
+                TabViewController* tab = nullptr;
+                if (auto* opened = qobject_cast<TabDocument*>(document))
+                    tab = opened->tabViewController();
+                // A script already open: its tab, brought forward, takes the keys.
+                else if (auto* main = qobject_cast<Document*>(document)) {
+                    main->showWindows();
+                    tab = main->mainTabController()->selectedTabViewController();
+                }
+                if (!tab)
+                    return;
+                editor = tab->queryEditor();
+                tab->focusQuery();
             });
         keys->deliverTo(editor);
     });

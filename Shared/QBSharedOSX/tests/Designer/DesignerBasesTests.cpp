@@ -381,6 +381,79 @@ TEST(QBTableViewTabWrap, TabAndShiftTabMoveToTheNextTextCellAcrossRows)
     }
 }
 
+// A designer's cells are edited by keys alone: F2 and Return edit the cell
+// that has the keyboard, a character typed replaces its text, Escape takes
+// the edit back and Return keeps it. A row reached by keys has its check box
+// current: its first text cell is edited then.
+TEST(QBTableViewTabWrap, CellsAreEditedByKeysAlone)
+{
+    struct Step {
+        int key;  // a key pressed on what has the keyboard, or 0
+        const char* text;  // then typed
+        Qt::KeyboardModifiers modifiers = {};
+    };
+    const struct {
+        const char* name;
+        int row;
+        int column;
+        QList<Step> steps;
+        int editedRow;
+        int editedColumn;
+        const char* value;
+        bool editing;
+    } cases[] = {
+        {"F2 edits the text cell", 0, 0, {{Qt::Key_F2, ""}, {Qt::Key_End, "_id"}, {Qt::Key_Return, ""}}, 0, 0, "column0_id", false},
+        {"Return edits it too", 0, 3, {{Qt::Key_Return, ""}, {Qt::Key_End, "1"}, {Qt::Key_Return, ""}}, 0, 3, "01", false},
+        {"typing replaces the text", 1, 0, {{0, "name"}, {Qt::Key_Return, ""}}, 1, 0, "name", false},
+        {"typing on a check box edits the row's first text cell", 1, 2, {{0, "k"}, {Qt::Key_Enter, ""}}, 1, 0, "k", false},
+        {"F2 on the read-only note too", 0, 4, {{Qt::Key_F2, ""}, {Qt::Key_End, "2"}, {Qt::Key_Return, ""}}, 0, 0, "column02", false},
+        {"Escape takes the edit back", 0, 0, {{0, "gone"}, {Qt::Key_Escape, ""}}, 0, 0, "column0", false},
+        {"Tab keeps the edit and edits the next text cell", 0, 0, {{0, "kept"}, {Qt::Key_Tab, ""}}, 0, 0, "kept", true},
+        {"a command chord edits nothing", 0, 0, {{Qt::Key_Return, "", Qt::ControlModifier}}, 0, 0, "column0", false},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.name);
+        auto model = designerRows(2);
+        QBTableViewTabWrap grid;
+        grid.setModel(model.get());
+        grid.setSelectionBehavior(QAbstractItemView::SelectRows);
+        grid.resize(700, 200);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        grid.setFocus();
+        grid.setCurrentIndex(model->index(item.row, item.column));
+        // Each key goes where the keyboard is, as the window sends it.
+        const auto focused = [&grid]() -> QWidget* { return QApplication::focusWidget() ? QApplication::focusWidget() : &grid; };
+        for (const Step& step : item.steps) {
+            if (step.key)
+                QTest::keyClick(focused(), Qt::Key(step.key), step.modifiers);
+            for (const char character : std::string(step.text))
+                QTest::keyClick(focused(), character);
+        }
+        EXPECT_EQ(model->index(item.editedRow, item.editedColumn).data().toString().toStdString(), item.value);
+        EXPECT_EQ(grid.isEditing(), item.editing);
+    }
+
+    // In a window with a default button Return stays its key; F2 edits.
+    auto model = designerRows(1);
+    QWidget window;
+    auto* grid = new QBTableViewTabWrap(&window);
+    grid->setModel(model.get());
+    grid->setGeometry(0, 0, 600, 150);
+    auto* save = new QPushButton(QStringLiteral("Save"), &window);
+    save->setGeometry(0, 160, 80, 30);
+    save->setDefault(true);
+    window.resize(600, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    grid->setFocus();
+    grid->setCurrentIndex(model->index(0, 0));
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_FALSE(grid->isEditing());
+    QTest::keyClick(grid, Qt::Key_F2);
+    EXPECT_TRUE(grid->isEditing());
+}
+
 TEST(QBTableViewTabWrap, TheTabKeyInAnEditorWrapsToTheNextRow)
 {
     auto model = designerRows(2);

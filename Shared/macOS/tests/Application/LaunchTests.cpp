@@ -18,6 +18,10 @@
 #include <QBSharedOSX/Documents/SQLDocument.h>
 #include <QBSharedOSX/Editor/QBTextView.h>
 #include <QBSharedOSX/Query/QBQueryTabViewController.h>
+#include <QBSharedOSX/Tabs/TabDocument.h>
+#include <QBSharedOSX/Tabs/TabRecoveryFiles.h>
+#include <QBSharedOSX/Tabs/TabViewController.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
 #include <MorrowHelpers/Registration/MorrowConnectionRegistrationSeperator.h>
 #include <MorrowHelpers/Registration/MorrowRegistrationHelper.h>
 #include <QBCore/Platform/QBUserDefaults.h>
@@ -32,6 +36,9 @@
 #include <QWindow>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QScopeGuard>
+#include <QUuid>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -410,4 +417,100 @@ TEST(Launch, TheFirstConnectOfAFreshStartComesToTheFrontWithTheFocus)
             widget->close();
     }
     main->close();
+}
+
+// After any start the keys the user types go into the script in front. A
+// window that opens on tabs (a script given to the program, tabs brought
+// back, a connection in its tree or not) shows no Connections window over
+// them, whose search would take the keys, and its keyboard is in the
+// selected tab's editor, not in a tab the restore passed over or nowhere.
+TEST(Launch, TheKeysTypedAfterAStartGoIntoTheScriptInFront)
+{
+    QTemporaryDir folder;
+    const QString script = folder.filePath(QStringLiteral("given.sql"));
+    {
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("SELECT 1;\n");
+    }
+    const QString database = folder.filePath(QStringLiteral("tree.sqlite"));
+    ASSERT_TRUE(makeSQLiteFile(database, {QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY)")}));
+    struct Start {
+        const char* name;
+        bool givesScript;
+        int tabs;
+        int selected;
+        bool connection;
+    };
+    const Start starts[] = {
+        {"a script given to the program", true, 0, 0, false},
+        {"two Untitled tabs brought back", false, 2, 1, false},
+        {"twenty tabs brought back beside a connection, the third in front", false, 20, 2, true},
+    };
+    const QString savedBase = TabRecoveryFiles::recoverPathBaseDirectory();
+    const auto resetBase = qScopeGuard([&] { TabRecoveryFiles::setRecoverPathBaseDirectory(savedBase); });
+    int run = 0;
+    for (const Start& start : starts) {
+        SCOPED_TRACE(start.name);
+        TabRecoveryFiles::setRecoverPathBaseDirectory(folder.filePath(QStringLiteral("Recovery-%1").arg(++run)));
+        QJsonArray identifiers;
+        for (int i = 0; i < start.tabs; ++i) {
+            const QString identifier = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            const QString path = TabRecoveryFiles::tabRecoveryPath(identifier);
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            const QJsonObject tab{{QStringLiteral("tabName"), QStringLiteral("Untitled %1.sql").arg(i + 1)},
+                                  {QStringLiteral("tabQuery"), QStringLiteral("-- tab %1").arg(i + 1)}};
+            ASSERT_TRUE(TabRecoveryFiles::writePrivateFile(path, QJsonDocument(tab).toJson()));
+            identifiers.append(identifier);
+        }
+        QJsonObject window{{QStringLiteral("RestorableTabIdentifiers"), identifiers}};
+        if (start.tabs > 0)
+            window.insert(QStringLiteral("ActiveTabId"), identifiers.at(start.selected));
+        if (start.connection)
+            window.insert(QStringLiteral("OpenFiles"), QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("SQLite")},
+                                                                              {QStringLiteral("file"), database}}});
+        const QByteArray state = start.givesScript
+                                     ? QByteArray()
+                                     : QJsonDocument(QJsonObject{{QStringLiteral("Windows"), QJsonArray{window}}}).toJson();
+        const QString text = start.givesScript ? QStringLiteral("SELECT 1;\n") : QStringLiteral("-- tab %1").arg(start.selected + 1);
+
+        LaunchedShell shell(start.givesScript ? QStringList{script} : QStringList(), state);
+        TabViewController* front = nullptr;
+        Document* document = nullptr;
+        ASSERT_TRUE(MorrowTest::waitUntil([&] {
+            for (Document* candidate : Document::allDocuments()) {
+                TabViewController* tab = candidate->mainTabController()->selectedTabViewController();
+                if (tab && tab->currentQuery() == text) {
+                    document = candidate;
+                    front = tab;
+                }
+            }
+            return front != nullptr;
+        }, std::chrono::seconds(20)));
+        if (start.connection) {
+            EXPECT_EQ(document->databaseTreeViewController()->connections().size(), 1);
+        }
+        // The window has decided: a sheet shown, or none for its tabs.
+        ASSERT_TRUE(MorrowTest::waitUntil([&] {
+            return QApplication::activeModalWidget()
+                   || shell.logText().contains(QStringLiteral("No connection sheet at the start"));
+        }, std::chrono::seconds(20)));
+        QWindow* focus = QGuiApplication::focusWindow();
+        ASSERT_TRUE(focus);
+        for (const char key : std::string("typed"))
+            QTest::keyClick(focus, key);
+        EXPECT_TRUE(MorrowTest::waitUntil([&] { return front->currentQuery() == QStringLiteral("typed") + text; },
+                                          std::chrono::seconds(10)))
+            << front->currentQuery().toStdString();
+        EXPECT_FALSE(QApplication::activeModalWidget());
+        for (Document* open : Document::allDocuments()) {
+            for (TabDocument* tab : open->mainTabController()->tabDocuments())
+                tab->updateChangeCount(TabDocument::ChangeType::Cleared);
+            open->mainTabController()->closeAllTabs();
+            open->close();
+        }
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+        MorrowTest::pumpEvents(std::chrono::milliseconds(100));
+    }
 }

@@ -292,13 +292,19 @@ void SQLiteDocumentWindowController::restoreWindowSize()
 }
 
 std::optional<QRect> SQLiteDocumentWindowController::requiredFrame(const QRect& frame, const QSize& windowMinimum,
-                                                                    bool fromRestore, const std::optional<QRect>& screenVisibleFrame)
+                                                                    bool fromRestore, const std::optional<QRect>& screenVisibleFrame,
+                                                                    const QSize& controls)
 {
     const QSize minimum(std::max(windowMinimum.width(), kMinimumWidth), std::max(windowMinimum.height(), kMinimumHeight));
     QRect defaultFrame(QPoint(0, 0), minimum);
     if (screenVisibleFrame) {
-        defaultFrame.setSize(QSize(std::max(int(screenVisibleFrame->width() * 0.75), minimum.width()),
-                                   std::max(int(screenVisibleFrame->height() * 0.75), minimum.height())));
+        // Three quarters of the screen, and no less than shows every
+        // control where the screen has room (at a large scale three
+        // quarters cut the toolbar's first buttons).
+        const QSize screen = screenVisibleFrame->size();
+        const QSize shown = controls.boundedTo(screen);
+        defaultFrame.setSize(QSize(std::max({int(screen.width() * 0.75), minimum.width(), shown.width()}),
+                                   std::max({int(screen.height() * 0.75), minimum.height(), shown.height()})));
     }
     const QSize required = fromRestore ? minimum : defaultFrame.size();
     bool resize = frame.width() < required.width() || frame.height() < required.height();
@@ -336,7 +342,7 @@ void SQLiteDocumentWindowController::ensureWindowMeetsMinimumSize(bool fromResto
                   .arg(sizeText(visible ? QSize(std::max(int(visible->width() * 0.75), minimum.width()),
                                                 std::max(int(visible->height() * 0.75), minimum.height()))
                                         : minimum)));
-    const std::optional<QRect> frame = requiredFrame(geometry(), minimumSize(), fromRestore, visible);
+    const std::optional<QRect> frame = requiredFrame(geometry(), minimumSize(), fromRestore, visible, sizeHint());
     if (!frame) {
         QBLog(QStringLiteral("ensureWindowMeetsMinimumSize: no resize needed."));
         return;

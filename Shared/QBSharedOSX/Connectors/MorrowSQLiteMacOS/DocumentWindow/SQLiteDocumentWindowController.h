@@ -63,10 +63,12 @@ public:
     static QString documentTitleText(const QUrl& fileURL, bool screenshot);
     // "WindowRect_v3_<file name>".
     static QString saveFileKeyForURL(const QUrl& fileURL);
-    // The frame a window must take, or none when it fits: the Part's size
-    // check, on the given screen's available area (null: no screen).
+    // The frame a window must take, or none when it fits: the size check,
+    // on the given screen's available area (null: no screen); a window not
+    // restored opens at least as large as its controls ask, where the
+    // screen has room.
     static std::optional<QRect> requiredFrame(const QRect& frame, const QSize& windowMinimum, bool fromRestore,
-                                              const std::optional<QRect>& screenVisibleFrame);
+                                              const std::optional<QRect>& screenVisibleFrame, const QSize& controls = {});
 
     SQLiteDocument* document() const { return m_document; }
     SQLiteDatabaseTreeViewController* databaseTreeViewController() const { return m_databaseTreeViewController; }

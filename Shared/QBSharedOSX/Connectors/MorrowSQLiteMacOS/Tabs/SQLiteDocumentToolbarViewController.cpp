@@ -241,6 +241,15 @@ void SQLiteDocumentToolbarViewController::layoutControls()
     m_titleTextField->setGeometry(titleLeft, centreY - titleHeight / 2, titleWidth, titleHeight);
 }
 
+QSize SQLiteDocumentToolbarViewController::sizeHint() const
+{
+    if (!m_tabControl)
+        return QBViewController::sizeHint();
+    // The margins and the least title width layoutControls keeps.
+    const int title = int(m_leadingConstant) + (m_sidebarToggleButton ? 28 + 8 : 0) + 100 + 20;
+    return QSize(title + m_tabControl->sizeHint().width() + 20, kHeight);
+}
+
 void SQLiteDocumentToolbarViewController::resizeEvent(QResizeEvent* event)
 {
     QBViewController::resizeEvent(event);

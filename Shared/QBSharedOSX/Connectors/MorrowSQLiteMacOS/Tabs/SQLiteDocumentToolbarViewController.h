@@ -93,6 +93,9 @@ protected:
     void viewDidLoad() override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Room for the tab switches and the shortest title beside them, which
+    // the controls are placed in by hand: a window opens showing them.
+    QSize sizeHint() const override;
 
 private:
     void setupToolbar();

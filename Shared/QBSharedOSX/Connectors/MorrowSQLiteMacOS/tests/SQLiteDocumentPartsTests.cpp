@@ -444,6 +444,15 @@ TEST(SQLiteDocumentWindowFrame, SizeCheckOnAScreen)
     EXPECT_EQ(off->size(), QSize(1080, 675));
     // A restored frame inside the screen and above the minimum stays.
     EXPECT_FALSE(SQLiteDocumentWindowController::requiredFrame(QRect(100, 100, 600, 400), QSize(), true, screen).has_value());
+    // A 1280 x 800 screen at scale 2: a window whose controls ask for more
+    // than three quarters opens as wide as they ask, never past the screen.
+    const QRect scaled(0, 0, 640, 400);
+    const auto wide = SQLiteDocumentWindowController::requiredFrame(QRect(0, 0, 100, 100), QSize(), false, scaled, QSize(600, 300));
+    ASSERT_TRUE(wide.has_value());
+    EXPECT_EQ(wide->size(), QSize(600, 360));
+    const auto wider = SQLiteDocumentWindowController::requiredFrame(QRect(0, 0, 100, 100), QSize(), false, scaled, QSize(900, 500));
+    ASSERT_TRUE(wider.has_value());
+    EXPECT_EQ(wider->size(), QSize(640, 400));
     // Without a screen the minimum applies.
     const auto noScreen = SQLiteDocumentWindowController::requiredFrame(QRect(0, 0, 200, 200), QSize(), false, std::nullopt);
     ASSERT_TRUE(noScreen.has_value());

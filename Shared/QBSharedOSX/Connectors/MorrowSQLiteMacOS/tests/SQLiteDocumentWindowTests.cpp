@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 
 #include "MorrowTestSupport.h"
+#include "Tabs/SQLiteToolbarSegmentedControl.h"
 #include <MorrowCore/Highlighting/MorrowHighlightErrorHelper.h>
 #include "SQLiteUITestSupport.h"
 #include "SQLiteKeptIndexFiles.h"
@@ -48,6 +49,7 @@
 #include "MorrowEditorScreenshotTheme.h"
 
 #include <QApplication>
+#include <QToolButton>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -283,6 +285,30 @@ TEST_F(SQLiteDocumentWindowTest, OutlineShowsGroupsCountsAndTheTitle)
     tree->searchField()->clear();
     tree->onSearch();
     EXPECT_EQ(tree->tablesListItem()->childTreeEntries()->size(), 3);
+}
+
+// On a 1280 x 800 screen at scale 2 (640 x 400 points) the window opens
+// wide enough to show each of its tab switches whole, Schema first.
+TEST_F(SQLiteDocumentWindowTest, TheFirstSizeOnAScaledScreenShowsEveryTabSwitch)
+{
+    SQLiteDocumentWindowController* window = open();
+    ASSERT_NE(window, nullptr);
+    window->resize(100, 100);
+    window->setScreenVisibleFrameOverride(QRect(0, 0, 640, 400));
+    window->ensureWindowMeetsMinimumSize(false);
+    QCoreApplication::processEvents();
+    EXPECT_LE(window->width(), 640);
+    SQLiteDocumentToolbarViewController* toolbar = window->tabViewController()->toolbarViewController();
+    SQLiteToolbarSegmentedControl* switches = toolbar->tabControl();
+    ASSERT_NE(switches, nullptr);
+    EXPECT_TRUE(window->rect().contains(QRect(toolbar->mapTo(window, QPoint(0, 0)), toolbar->size())));
+    // The toolbar clips what lies past its edges.
+    for (int segment = 0; segment < 4; ++segment) {
+        const QToolButton* button = switches->button(segment);
+        const QRect shown(button->mapTo(toolbar, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(toolbar->rect().contains(shown)) << segment << ": " << shown.x() << "+" << shown.width() << " in "
+                                                     << toolbar->width();
+    }
 }
 
 TEST_F(SQLiteDocumentWindowTest, ClicksMadeWhileTheFileOpensAreKept)

@@ -43,6 +43,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QToolButton>
@@ -318,6 +319,39 @@ TEST_F(DesignerTest, RowsMoveByDragAndByTheSegments)
     EXPECT_TRUE(designer->schemaChanged());
     EXPECT_TRUE(save(*designer));
     EXPECT_EQ(values(QStringLiteral("SELECT name FROM pragma_table_info('t')")).join(u','), QStringLiteral("c4,c0,c1,c3,c2"));
+}
+
+// The column grid is worked by keys alone: a row reached with Down has its
+// key box current, and a name typed there replaces the row's name; Escape
+// takes an edit back; the save renames the column.
+TEST_F(DesignerTest, AColumnIsRenamedByKeysAlone)
+{
+    run({QStringLiteral("CREATE TABLE t (a INTEGER, b TEXT)")});
+    auto designer = openDesigner(QStringLiteral("t"));
+    MorrowDesignerTableView* grid = designer->columnTableView();
+    // In front, as the sheet is on the screen.
+    designer->show();
+    designer->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(designer.get()));
+    grid->setFocus();
+    const auto focused = [grid]() -> QWidget* { return QApplication::focusWidget() ? QApplication::focusWidget() : grid; };
+    const auto type = [&](const QString& text) {
+        for (const QChar character : text)
+            QTest::keyClick(focused(), character.toLatin1());
+    };
+    QTest::keyClick(focused(), Qt::Key_Down);
+    QTest::keyClick(focused(), Qt::Key_Down);
+    ASSERT_EQ(grid->selectedRow(), 1);
+    type(QStringLiteral("renamed"));
+    QTest::keyClick(focused(), Qt::Key_Return);
+    EXPECT_EQ(designer->table()->columns().at(1)->name(), QStringLiteral("renamed"));
+    EXPECT_FALSE(grid->isEditing());
+    QTest::keyClick(focused(), Qt::Key_F2);
+    type(QStringLiteral("_not"));
+    QTest::keyClick(focused(), Qt::Key_Escape);
+    EXPECT_EQ(designer->table()->columns().at(1)->name(), QStringLiteral("renamed"));
+    EXPECT_TRUE(save(*designer));
+    EXPECT_EQ(values(QStringLiteral("SELECT name FROM pragma_table_info('t')")).join(u','), QStringLiteral("a,renamed"));
 }
 
 TEST_F(DesignerTest, TheLastColumnStaysAndViewsAreReadOnly)
