@@ -1664,8 +1664,9 @@ TEST_P(MorrowInterfaceCommands, ATableMadeByAnImportJoinsTheTreeAndTheOthersStay
         EXPECT_FALSE(folder->childTreeEntries()) << "the list was made of the new table alone: " << shown().join(u',').toStdString();
     }
     ASSERT_TRUE(treeEntry(target().treePath));
-    if (wasUnread)
+    if (wasUnread) {
         EXPECT_TRUE(shown().contains(unread.last())) << shown().join(u',').toStdString();
+    }
     EXPECT_TRUE(shown().contains(target().treePath.last())) << shown().join(u',').toStdString();
     // Made and told once the list is read: the table joins it, where the
     // connector's list takes objects made elsewhere.
