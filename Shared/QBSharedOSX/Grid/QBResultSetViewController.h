@@ -342,6 +342,7 @@ public:
     void clearEditorPopoverRowAndCol();
     // The open pick list or date popover, if any.
     QBCellPopover* editorPopover() const;
+    void closeEditorPopover();
     void resultTableViewCellButtonClicked(QBResultsTableView* table, qint64 row, qint64 column,
                                           bool foreignKey) override;
     void resultTableViewHandleApplyAction(QBResultsTableView* table) override;

@@ -55,11 +55,15 @@ QBCellPopover* QBResultSetViewController::editorPopover() const
     return tools().editorPopover;
 }
 
+void QBResultSetViewController::closeEditorPopover()
+{
+    if (QBCellPopover* popover = tools().editorPopover)
+        popover->close();
+}
+
 void QBResultSetViewController::openCellEditor(const DisclosureRequest& request)
 {
-    QBResultGridToolsState& state = tools();
-    if (state.editorPopover)
-        state.editorPopover->close();
+    closeEditorPopover();
     const auto editor = QBResultGridTools::DisclosureEditor(request.editor);
     // What the editor may change is what typing in the cell may change.
     const bool readOnly = !editController()->tableViewCanEditTableColumn(request.row, quint64(request.column));
@@ -100,8 +104,7 @@ void QBResultSetViewController::openCellEditor(const DisclosureRequest& request)
                 return;
             if (held->hasChanged())
                 self->editController()->setObjectValue(held->selectedValue(), column, row);
-            if (self->tools().editorPopover)
-                self->tools().editorPopover->close();
+            self->closeEditorPopover();
         });
         showEditorPopover(list, request);
         return;
@@ -120,8 +123,7 @@ void QBResultSetViewController::openCellEditor(const DisclosureRequest& request)
         picker->setSaveBlock([self, held, row, column] {
             if (!self || !held)
                 return;
-            if (self->tools().editorPopover)
-                self->tools().editorPopover->close();
+            self->closeEditorPopover();
             if (held->hasChanged() && held->dateTime())
                 self->editController()->setObjectValue(
                     held->dateTime()->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), column, row);
