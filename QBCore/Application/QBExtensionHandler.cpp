@@ -135,8 +135,8 @@ void QBExtensionHandler::setAsDefaultExtensionHandler(const QStringList& extensi
         for (const QString& mimeType : mimeTypesForExtension(extension)) {
             const long result = setDefaultHandler(mimeType, desktopEntry()) ? 0 : 1;
             QBLog(QStringLiteral("UTI %1 is now assosiated with %2 (result: %3)")
-                                                         .arg(mimeType, QCoreApplication::applicationFilePath())
-                                                         .arg(result));
+                                                         .arg(mimeType, QCoreApplication::applicationFilePath(),
+                                                              QString::number(result)));
         }
     }
 }

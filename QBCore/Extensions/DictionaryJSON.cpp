@@ -107,7 +107,8 @@ QVariant parseJSONData(const QByteArray& data, QBError* error)
     const QJsonDocument document = QJsonDocument::fromJson('[' + data + ']', &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isArray() || document.array().size() != 1) {
         const QString reason = parseError.error != QJsonParseError::NoError
-            ? QStringLiteral("%1 around character %2.").arg(parseError.errorString()).arg(qMax(parseError.offset - 1, 0))
+            ? QStringLiteral("%1 around character %2.")
+                  .arg(parseError.errorString(), QString::number(qMax(parseError.offset - 1, 0)))
             : QStringLiteral("The text does not hold exactly one JSON value.");
         QBSetError(error, QBError::withDescription(QBJSONErrorDomain, 3840,
                                                    QStringLiteral("The data couldn\u2019t be read because it isn\u2019t in the correct format. ")

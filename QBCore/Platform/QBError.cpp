@@ -18,12 +18,12 @@ QString QBError::localizedDescription() const
     const QVariant description = m_userInfo.value(QBLocalizedDescriptionKey);
     if (description.isValid())
         return description.toString();
-    return QStringLiteral("The operation couldn\u2019t be completed. (%1 error %2.)").arg(m_domain).arg(m_code);
+    return QStringLiteral("The operation couldn\u2019t be completed. (%1 error %2.)").arg(m_domain, QString::number(m_code));
 }
 
 QString QBError::logSummary() const
 {
-    QString summary = QStringLiteral("%1 error %2").arg(m_domain).arg(m_code);
+    QString summary = QStringLiteral("%1 error %2").arg(m_domain, QString::number(m_code));
     const QString state = m_userInfo.value(QBSQLStateKey).toString();
     if (!state.isEmpty())
         summary += QStringLiteral(" (SQLSTATE %1)").arg(state);

@@ -66,7 +66,7 @@ bool makePrivateFolder(const QString& path, QBError* error)
 QString path(QBError* error)
 {
     const QString folder = QDir(QDir::tempPath())
-                               .filePath(QStringLiteral("%1-%2").arg(QBApplicationIdentifier).arg(::geteuid()));
+                               .filePath(QBApplicationIdentifier + u'-' + QString::number(::geteuid()));
     if (!makePrivateFolder(folder, error))
         return {};
     return folder;

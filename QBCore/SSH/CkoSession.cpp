@@ -41,7 +41,7 @@ ssh_session open(const QString& host, int port, int connectTimeoutMs, QString* f
         return nullptr;
     }
     if (ssh->ssh_connect(session) != SSH_OK) {
-        *failure = QStringLiteral("Failed to connect to %1:%2: %3").arg(host).arg(port).arg(lastError(session));
+        *failure = QStringLiteral("Failed to connect to %1:%2: %3").arg(host, QString::number(port), lastError(session));
         ssh->ssh_free(session);
         return nullptr;
     }

@@ -225,7 +225,7 @@ bool CkoSshTunnel::connect(const QString& host, int port)
 {
     closeTunnel(true);
     CkoLibsshLogScope scope(&d->debugLog, d->verbose);
-    d->debugLog.write(QStringLiteral("Connecting to %1:%2.").arg(host).arg(port));
+    d->debugLog.write(QStringLiteral("Connecting to %1:%2.").arg(host, QString::number(port)));
     if (!d->uncommonOptions.isEmpty())
         d->debugLog.write(QStringLiteral("Uncommon options (none of them change this kit): %1").arg(d->uncommonOptions));
     QBError loadError;
@@ -485,7 +485,7 @@ bool CkoSshTunnel::beginAccepting(int localPort)
     socklen_t length = sizeof address;
     if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, SOMAXCONN) != 0
         || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        const QString reason = QStringLiteral("Cannot listen on 127.0.0.1:%1: %2").arg(localPort).arg(errnoText());
+        const QString reason = QStringLiteral("Cannot listen on 127.0.0.1:%1: %2").arg(QString::number(localPort), errnoText());
         ::close(fd);
         return d->fail(method, reason);
     }
@@ -505,7 +505,8 @@ bool CkoSshTunnel::beginAccepting(int localPort)
         d->dropClientsRequested = false;
     }
     d->tunnelNote(d->keepTunnelLog,
-                  QStringLiteral("Listening on 127.0.0.1:%1, forwarding to %2:%3.").arg(d->boundPort.load()).arg(d->destHost).arg(d->destPort));
+                  QStringLiteral("Listening on 127.0.0.1:%1, forwarding to %2:%3.")
+                      .arg(QString::number(d->boundPort.load()), d->destHost, QString::number(d->destPort)));
     d->worker = std::thread([impl = d.get()] { impl->run(); });
     d->status.succeed();
     return true;
@@ -697,7 +698,7 @@ void CkoSshTunnel::Impl::run()
             client.peer = QString::fromLatin1(text);
             client.peerPort = ntohs(peer.sin_port);
             client.channel = ssh->ssh_channel_new(session);
-            tunnelNote(keepAcceptLog, QStringLiteral("Accepted a client from %1:%2.").arg(client.peer).arg(client.peerPort));
+            tunnelNote(keepAcceptLog, QStringLiteral("Accepted a client from %1:%2.").arg(client.peer, QString::number(client.peerPort)));
             if (!client.channel) {
                 tunnelNote(true, QStringLiteral("Cannot create a channel: %1").arg(CkoSession::lastError(session)));
                 client.finished = true;
@@ -710,7 +711,8 @@ void CkoSshTunnel::Impl::run()
                 pump(event, client);
             if (!client.finished && idleTimeoutMs > 0
                 && now - client.lastActivity > std::chrono::milliseconds(idleTimeoutMs)) {
-                tunnelNote(keepTunnelLog, QStringLiteral("Closing the idle client %1:%2.").arg(client.peer).arg(client.peerPort));
+                tunnelNote(keepTunnelLog,
+                           QStringLiteral("Closing the idle client %1:%2.").arg(client.peer, QString::number(client.peerPort)));
                 client.finished = true;
             }
         }
@@ -746,12 +748,13 @@ void CkoSshTunnel::Impl::pump(ssh_event, Client& client)
             return;
         if (result != SSH_OK) {
             tunnelNote(true, QStringLiteral("The server refused to forward to %1:%2: %3")
-                                 .arg(destHost).arg(destPort).arg(CkoSession::lastError(session)));
+                                 .arg(destHost, QString::number(destPort), CkoSession::lastError(session)));
             client.finished = true;
             return;
         }
         client.open = true;
-        tunnelNote(keepTunnelLog, QStringLiteral("Forwarding %1:%2 to %3:%4.").arg(client.peer).arg(client.peerPort).arg(destHost).arg(destPort));
+        tunnelNote(keepTunnelLog, QStringLiteral("Forwarding %1:%2 to %3:%4.")
+                                      .arg(client.peer, QString::number(client.peerPort), destHost, QString::number(destPort)));
     }
 
     char buffer[chunkSize];
@@ -841,5 +844,6 @@ void CkoSshTunnel::Impl::closeClient(ssh_event event, Client& client)
         ::close(client.fd);
     client.fd = -1;
     tunnelNote(keepTunnelLog, QStringLiteral("Closed the client %1:%2 (%3 bytes sent, %4 bytes received).")
-                                  .arg(client.peer).arg(client.peerPort).arg(client.bytesUp).arg(client.bytesDown));
+                                  .arg(client.peer, QString::number(client.peerPort), QString::number(client.bytesUp),
+                                       QString::number(client.bytesDown)));
 }

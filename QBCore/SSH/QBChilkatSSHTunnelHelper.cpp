@@ -145,7 +145,8 @@ bool QBChilkatSSHTunnelHelper::connect()
         return fail(QStringLiteral("(SSH) fingerprintDelegate must be set before a connection can be created."));
 
     const quint64 port = m_sshPort == 0 ? 22 : m_sshPort;
-    const QString connectFailure = QStringLiteral("Failed to initialize a connection with %1:%2.").arg(m_sshHostName).arg(port);
+    const QString connectFailure =
+        QStringLiteral("Failed to initialize a connection with %1:%2.").arg(m_sshHostName, QString::number(port));
 
     auto tunnel = std::make_shared<CkoSshTunnel>();
     {
@@ -192,7 +193,7 @@ bool QBChilkatSSHTunnelHelper::connect()
     QStringList methods;
     {
         std::lock_guard lock(shared().methodCacheMutex);
-        const QString key = QStringLiteral("%1:%2").arg(m_sshHostName).arg(port);
+        const QString key = m_sshHostName + u':' + QString::number(port);
         const auto cached = shared().methodCache.constFind(key);
         if (cached != shared().methodCache.constEnd()) {
             methods = *cached;
@@ -562,9 +563,8 @@ std::optional<QString> QBChilkatSSHTunnelHelper::readKeyFile(const QUrl& url, QB
     QFile file(url.isLocalFile() ? url.toLocalFile() : url.toString());
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         const QString message = QStringLiteral("SSH authenticate via publickey failed to read file (%1) with error: %2 (%3) - %4.")
-                                    .arg(url.toString())
-                                    .arg(qint64(file.error()))
-                                    .arg(QStringLiteral("QFileDevice"), file.errorString());
+                                    .arg(url.toString(), QString::number(qint64(file.error())), QStringLiteral("QFileDevice"),
+                                         file.errorString());
         QBLog(message);
         QBSetError(error, QBError::withDescription(errorDomain(), 0, message));
         return std::nullopt;

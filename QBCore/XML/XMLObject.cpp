@@ -110,9 +110,8 @@ bool XMLObject::parse(QBError* error)
     if (reader.hasError()) {
         QBSetError(error, QBError::withDescription(XMLParserErrorDomain, reader.error(),
                                                    QStringLiteral("%1 (line %2, column %3)")
-                                                       .arg(reader.errorString())
-                                                       .arg(reader.lineNumber())
-                                                       .arg(reader.columnNumber())));
+                                                       .arg(reader.errorString(), QString::number(reader.lineNumber()),
+                                                            QString::number(reader.columnNumber()))));
         return false;
     }
     m_rootArray = std::move(root);
