@@ -127,7 +127,7 @@ SQLRecentConnectionList MorrowConnectionPersistance::recentConnections()
 {
     const SQLRecentConnectionList connections = MorrowRecentConnectionKeychainStore::AllAvailableRecentConnections();
     QBConnectionLogHelper::logMessage(
-        QStringLiteral("%1 - has %2 connections.").arg(label("recentConnections")).arg(connections.size()));
+        QStringLiteral("%1 - has %2 connections.").arg(label("recentConnections"), QString::number(connections.size())));
     return connections;
 }
 
@@ -309,7 +309,7 @@ void MorrowConnectionPersistance::validateConnectionDates()
     QBConnectionLogHelper::logMessage(QStringLiteral("%1 valid.").arg(operation));
     const double seconds = timer.elapsedSeconds();
     if (seconds > 1.0)
-        QBLog(QStringLiteral("%1 took %2 seconds.").arg(operation).arg(seconds, 0, 'f', 2));
+        QBLog(QStringLiteral("%1 took %2 seconds.").arg(operation, QString::number(seconds, 'f', 2)));
 }
 
 void MorrowConnectionPersistance::dbcPasswordChanged(const QBNotification& notification)

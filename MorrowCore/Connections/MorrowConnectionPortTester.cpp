@@ -244,7 +244,7 @@ std::shared_ptr<MorrowConnectionPortTesterResult> MorrowConnectionPortTester::ch
     }
     const std::shared_ptr<MorrowDBC> details = connection->recentConnection()->createDatabaseConnectionDetails();
     const QString where = extraSecure() ? QStringLiteral("connection id %1").arg(connection->connectionId())
-                                        : QStringLiteral("%1:%2").arg(host).arg(port);
+                                        : host + u':' + QString::number(port);
     logPortTest(QStringLiteral("Want to check: %1").arg(where));
 
     const std::shared_ptr<QBPortTester> tester = details->createPortTesterWithHost(host, static_cast<qint64>(port));
@@ -277,7 +277,7 @@ std::shared_ptr<MorrowConnectionPortTesterResult> MorrowConnectionPortTester::ch
         status = success ? MorrowConnectionResultStatus::online : MorrowConnectionResultStatus::partial;
     QString hostDisplay;
     if (!address.isEmpty())
-        hostDisplay = port == details->defaultPort() ? address : QStringLiteral("%1:%2").arg(address).arg(port);
+        hostDisplay = port == details->defaultPort() ? address : address + u':' + QString::number(port);
     auto result = std::make_shared<MorrowConnectionPortTesterResult>(address, success, static_cast<qint64>(port), status,
                                                                      hostDisplay, error);
     report(connection, result);

@@ -223,9 +223,7 @@ bool QBExporter::rowHasEveryColumn(const QVariantList& row, qsizetype columns, q
         return true;
     *failure = QBError::withDescription(domain, code,
                                         QStringLiteral("%1 export failed: row %2 has %3 values for %4 columns.")
-                                            .arg(format)
-                                            .arg(index)
-                                            .arg(row.size())
-                                            .arg(columns));
+                                            .arg(format, QString::number(index), QString::number(row.size()),
+                                                 QString::number(columns)));
     return false;
 }

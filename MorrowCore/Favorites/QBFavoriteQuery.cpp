@@ -456,7 +456,7 @@ void QBFavoriteQuery::saveFavorites(const QBFavoriteQueryList& favorites, bool a
                     }
                 }
                 ++count;
-                name = QStringLiteral("%1 %2").arg(baseName).arg(count);
+                name = baseName + u' ' + QString::number(count);
                 QBLog(QStringLiteral("File exists, trying new name: %1").arg(name));
             }
             if (skip)
@@ -523,7 +523,7 @@ void QBFavoriteQuery::migrateFavorites(const QBFavoriteQueryList& favorites)
         QBLog(QStringLiteral("%1: no favorites to migrate.").arg(operation));
         return;
     }
-    QBLog(QStringLiteral("%1: want to migrate %2 favorites.").arg(operation).arg(favorites.size()));
+    QBLog(QStringLiteral("%1: want to migrate %2 favorites.").arg(operation, QString::number(favorites.size())));
     saveFavorites(newCopies(favorites), false);
     const QBFavoriteQueryList after = loadFavoritesFromFileSystem();
     if (!store().migrationLogged.exchange(true)) {
@@ -581,9 +581,7 @@ void QBFavoriteQuery::favoritesInitialization()
         }
     }
     QBLog(QStringLiteral("%1 - %2 favorites exist in the keychain (%3 in the backup).")
-              .arg(operation)
-              .arg(fromKeychain.size())
-              .arg(backup.size()));
+              .arg(operation, QString::number(fromKeychain.size()), QString::number(backup.size())));
     migrateFavorites(fromKeychain);
     migrateLocalFilesIfNeeded();
     setCurrentList(loadFavoritesFromFileSystem());

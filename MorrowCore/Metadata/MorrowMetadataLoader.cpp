@@ -58,7 +58,5 @@ void MorrowMetadataLoader::storeEntries(MorrowMetadataStore& store, const QStrin
     const double now = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
     store.setCacheMetaWithDatabaseName(database, QStringLiteral("last_loaded"), QString::asprintf("%f", now));
     QBLog(QStringLiteral("[%1] Loaded %2 objects for database %3")
-              .arg(loaderName)
-              .arg(store.objectCountForDatabase(database))
-              .arg(database));
+              .arg(loaderName, QString::number(store.objectCountForDatabase(database)), database));
 }

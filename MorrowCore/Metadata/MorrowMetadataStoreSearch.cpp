@@ -46,8 +46,7 @@ QList<MorrowMetadataObject> MorrowMetadataStore::searchWithQuery(const QString& 
     const QString fullText = QStringLiteral("SELECT metadata_objects.*\nFROM metadata_fts\n"
                                             "JOIN metadata_objects ON metadata_objects.id = metadata_fts.rowid\n"
                                             "WHERE %1\nORDER BY rank\nLIMIT %2")
-                                 .arg(ranked.joined())
-                                 .arg(limit);
+                                 .arg(ranked.joined(), QString::number(limit));
     QSet<qint64> taken;
     // Text FTS5 cannot parse fails when stepped and gives nothing here.
     for (const MorrowMetadataObject& object : runQuery(fullText, ranked.values())) {
@@ -60,8 +59,7 @@ QList<MorrowMetadataObject> MorrowMetadataStore::searchWithQuery(const QString& 
     matching.addEqual(QStringLiteral("database_name"), databaseName);
     matching.addEqual(QStringLiteral("object_type"), objectType);
     const QString substring = QStringLiteral("SELECT * FROM metadata_objects\nWHERE %1\nORDER BY name COLLATE NOCASE\nLIMIT %2")
-                                  .arg(matching.joined())
-                                  .arg(limit);
+                                  .arg(matching.joined(), QString::number(limit));
     for (const MorrowMetadataObject& object : runQuery(substring, matching.values())) {
         if (!taken.contains(object.id)) {
             taken.insert(object.id);
