@@ -30,6 +30,12 @@ QBUserDefaults& defaultsOr(QBUserDefaults* defaults)
     return defaults ? *defaults : QBUserDefaults::standardUserDefaults();
 }
 
+QString httpCallErrorText(const QBError& error)
+{
+    return QStringLiteral(" - Error: %1 [Domain: %2, Code: %3]")
+        .arg(error.localizedDescription(), error.domain(), QString::number(error.code()));
+}
+
 } // namespace
 
 void EventQueueManager::addEvent(const AnalyticsEventPtr& event)
@@ -201,7 +207,7 @@ void AnalyticsService::trackEvent(const QString& name, const std::optional<Analy
     if (completion)
         completion(true, QBError());
     if (m_debug)
-        console(QStringLiteral("Event '%1' queued for sending. Queue size: %2").arg(name).arg(m_queue.eventCount()));
+        console(QStringLiteral("Event '%1' queued for sending. Queue size: %2").arg(name, QString::number(m_queue.eventCount())));
 }
 
 void AnalyticsService::trackEvents(const QList<AnalyticsEventPtr>& events, const Completion& completion)
@@ -222,7 +228,8 @@ void AnalyticsService::trackEvents(const QList<AnalyticsEventPtr>& events, const
     if (completion)
         completion(true, QBError());
     if (m_debug)
-        console(QStringLiteral("%1 events queued for sending. Queue size: %2").arg(allowed.size()).arg(m_queue.eventCount()));
+        console(QStringLiteral("%1 events queued for sending. Queue size: %2")
+                    .arg(QString::number(allowed.size()), QString::number(m_queue.eventCount())));
 }
 
 void AnalyticsService::processBatch()
@@ -350,7 +357,7 @@ void AnalyticsService::logHTTPCall(const QString& name, bool success, const QBEr
         return;
     QString line = QStringLiteral("AnalyticsHTTPCall - %1: %2").arg(name, success ? QStringLiteral("SUCCESS") : QStringLiteral("FAILED"));
     if (!error.isNull())
-        line += QStringLiteral(" - Error: %1 [Domain: %2, Code: %3]").arg(error.localizedDescription(), error.domain()).arg(error.code());
+        line += httpCallErrorText(error);
     if (!details.isEmpty()) {
         QStringList parts;
         for (auto it = details.cbegin(); it != details.cend(); ++it)
@@ -398,7 +405,7 @@ void AnalyticsService::appWillTerminate()
         if (m_debug) {
             QString line = success ? QStringLiteral("AnalyticsHTTPCall - SessionEnd: SUCCESS") : QStringLiteral("AnalyticsHTTPCall - SessionEnd: FAILED");
             if (!error.isNull())
-                line += QStringLiteral(" - Error: %1 [Domain: %2, Code: %3]").arg(error.localizedDescription(), error.domain()).arg(error.code());
+                line += httpCallErrorText(error);
             console(line);
         }
         console(success ? QStringLiteral("Session end and all events sent successfully on app termination")

@@ -7,6 +7,5 @@ ConnectionIDProvider::~ConnectionIDProvider() = default;
 QString ConnectionIDProvider::description() const
 {
     return QStringLiteral("<%1: 0x%2>")
-        .arg(QString::fromLatin1(typeid(*this).name()))
-        .arg(reinterpret_cast<quintptr>(this), 0, 16);
+        .arg(QString::fromLatin1(typeid(*this).name()), QString::number(reinterpret_cast<quintptr>(this), 16));
 }
