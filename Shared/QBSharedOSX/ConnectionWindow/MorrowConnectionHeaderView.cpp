@@ -75,9 +75,7 @@ QToolButton* MorrowConnectionHeaderView::imageButton(const QString& imageName)
 QString MorrowConnectionHeaderView::titleText(const QString& title, quint64 connectionCount)
 {
     return QStringLiteral("%1 (%2 connection%3)")
-        .arg(title)
-        .arg(connectionCount)
-        .arg(connectionCount == 1 ? QString() : QStringLiteral("s"));
+        .arg(title, QString::number(connectionCount), connectionCount == 1 ? QString() : QStringLiteral("s"));
 }
 
 void MorrowConnectionHeaderView::setTitle(const QString& title, quint64 connectionCount)

@@ -66,9 +66,7 @@ QString MorrowRemoveConnectionAndMoveChildrenWindowController::explanation(const
 {
     const QString plural = count == 1 ? QString() : QStringLiteral("s");
     return QStringLiteral("The connection group '%1' contains %2 connection%3. Please pick a group to move %4 connection%5 too:")
-        .arg(groupName)
-        .arg(count)
-        .arg(plural, count == 1 ? QStringLiteral("this") : QStringLiteral("these"), plural);
+        .arg(groupName, QString::number(count), plural, count == 1 ? QStringLiteral("this") : QStringLiteral("these"), plural);
 }
 
 QString MorrowRemoveConnectionAndMoveChildrenWindowController::mainText() const

@@ -10,11 +10,10 @@ QString QBTimeZoneModel::displayFor(const QString& zoneName, qint64 secondsFromG
     const qint64 hours = secondsFromGMT / 3600;
     const qint64 minutes = qAbs((secondsFromGMT / 60) % 60);
     const QString sign = secondsFromGMT >= 3600 ? QStringLiteral("+") : QString();
+    // A negative hour is two characters already: padding never meets its sign.
     return QStringLiteral("(GMT %1%2:%3) %4")
-        .arg(sign)
-        .arg(hours, 2, 10, QLatin1Char('0'))
-        .arg(minutes, 2, 10, QLatin1Char('0'))
-        .arg(zoneName);
+        .arg(sign, QString::number(hours).rightJustified(2, u'0'), QString::number(minutes).rightJustified(2, u'0'),
+             zoneName);
 }
 
 QList<QBTimeZoneModel> QBTimeZoneModel::allZones()

@@ -589,8 +589,7 @@ void Document::openConnectionDialogWithBlock(std::function<void(const std::share
         }
         std::shared_ptr<MorrowDBC> dbc = connected ? connected() : nullptr;
         QBLog(QStringLiteral("openConnectionDialogWithBlock: going to call openDBC. connectionWindowController.dbc: %1. (test: %2)")
-                  .arg(dbc ? dbc->connectionId() : QStringLiteral("<nil>"))
-                  .arg(quintptr(controller.data()), 0, 16));
+                  .arg(dbc ? dbc->connectionId() : QStringLiteral("<nil>"), QString::number(quintptr(controller.data()), 16)));
         self->openDBC(dbc);
     });
     Q_EMIT connectionSheetShown(isInitialLaunch);
@@ -987,9 +986,8 @@ void Document::askThenCloseWindow()
     alert.messageText = tr("Unsaved tabs");
     alert.informativeText = QStringLiteral("You have %1 unsaved tab%2. Would you like to review %3 or continue closing the "
                                            "window? Any unsaved changes will be lost.")
-                                .arg(unsaved)
-                                .arg(unsaved == 1 ? QString() : QStringLiteral("s"))
-                                .arg(unsaved == 1 ? QStringLiteral("it") : QStringLiteral("them"));
+                                .arg(QString::number(unsaved), unsaved == 1 ? QString() : QStringLiteral("s"),
+                                     unsaved == 1 ? QStringLiteral("it") : QStringLiteral("them"));
     alert.buttons = {tr("Close window"), tr("Review"), tr("Cancel")};
     alert.cancelButton = 2;
     // Return reviews: the button that loses the work is never the default.
@@ -1326,8 +1324,8 @@ void Document::tabWasSelected(int index, TabDocument* document)
         self->m_window->setWindowModified(edited);
         QBLog(QStringLiteral("tabWasSelected: deferred setDocumentEdited: %1, hasUnsavedDocuments: %1, "
                              "numberOfUnsavedDocuments: %2")
-                  .arg(edited ? QStringLiteral("YES") : QStringLiteral("NO"))
-                  .arg(self->m_mainTabController->numberOfUnsavedDocuments()));
+                  .arg(edited ? QStringLiteral("YES") : QStringLiteral("NO"),
+                       QString::number(self->m_mainTabController->numberOfUnsavedDocuments())));
     });
     postMenuNeedsUpdateNotification();
     updateSidebarSegmentedButton();

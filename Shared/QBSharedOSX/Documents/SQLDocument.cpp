@@ -657,9 +657,8 @@ QByteArray SQLDocument::dataOfType(const QString&) const
 bool SQLDocument::writeSafelyToURL(const QUrl& url, const QString& typeName, SaveOperation operation, QBError* error)
 {
     QBLog(QStringLiteral("writeSafelyToURL entered. URL: %1. ofType: %2. forSaveOperation: %3. Local URL is: %4.")
-              .arg(orNil(url), typeName.isEmpty() ? QStringLiteral("<nil>") : typeName)
-              .arg(int(operation))
-              .arg(orNil(fileURL())));
+              .arg(orNil(url), typeName.isEmpty() ? QStringLiteral("<nil>") : typeName, QString::number(int(operation)),
+                   orNil(fileURL())));
     if (!MorrowAppStateHelper::sharedInstance().hasRestoredState()) {
         QBSetError(error, QBError::withDescription(QString(), 0, QStringLiteral("Cannot save until state has been restored.")));
         return false;
@@ -730,7 +729,8 @@ bool SQLDocument::saveToFile(QString* errorMessage)
 
 bool SQLDocument::saveToURL(const QUrl& url, SaveOperation operation, QBError* error)
 {
-    QBLog(QStringLiteral("Calling saveToUrl: %1, type: %2 saveOperation: %3").arg(orNil(url), typeName()).arg(int(operation)));
+    QBLog(QStringLiteral("Calling saveToUrl: %1, type: %2 saveOperation: %3")
+              .arg(orNil(url), typeName(), QString::number(int(operation))));
     // The text is in the file now: the copy kept for it has served its purpose.
     settleRecoveryWrites();
     const QString previousCopy = recoveryCopyPath();

@@ -410,7 +410,8 @@ void QBResultSetViewController::reportFilteredRowCount()
         return;
     }
     m_delegate->resultSetViewControllerDisplayLabel(
-        this, QStringLiteral("Filtered result set contains %1 %2 (of %3).").arg(shown).arg(entries).arg(totalRecordsCount()));
+        this, QStringLiteral("Filtered result set contains %1 %2 (of %3).")
+                  .arg(QString::number(shown), entries, QString::number(totalRecordsCount())));
 }
 
 void QBResultSetViewController::filterTableViewControllerChanged(QBFilterTableViewController*)
@@ -674,7 +675,7 @@ void QBResultSetViewController::setDisclosureOpener(std::function<void(const Dis
 
 void QBResultSetViewController::displayDisclosureForRow(quint64 row, int column)
 {
-    QBLog(QStringLiteral("displayDisclosureForRow (%1,%2)").arg(row).arg(column));
+    QBLog(QStringLiteral("displayDisclosureForRow (%1,%2)").arg(QString::number(row), QString::number(column)));
     QBResultGridToolsState& state = tools();
     {
         const std::lock_guard<std::mutex> lock(state.popoverLock);

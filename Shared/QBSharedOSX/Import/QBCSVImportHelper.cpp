@@ -207,8 +207,8 @@ bool copyAsUTF8(const QString& path, QStringConverter::Encoding encoding, bool a
         const QString text = decoder.decode(piece);
         if (decoder.hasError()) {
             QBSetError(error, importError(QStringLiteral("The file is not valid %1 text (near byte %2).")
-                                              .arg(QString::fromLatin1(QStringConverter::nameForEncoding(encoding)))
-                                              .arg(offset + 1)));
+                                              .arg(QString::fromLatin1(QStringConverter::nameForEncoding(encoding)),
+                                                   QString::number(offset + 1))));
             return false;
         }
         const QByteArray utf8 = text.toUtf8();
@@ -1135,9 +1135,8 @@ std::optional<QBImportSourceData> QBCSVImportHelper::readCSVFirstPass(const QStr
             lines += work.rowCount + (work.headerTaken ? 1 : 0);
             for (const auto& [row, values] : work.wideRows)
                 reading.warnings.insert(QStringLiteral("Row %1 contains more columns (%2) than the CSV header (%3).")
-                                            .arg(reading.rowCount + row)
-                                            .arg(values)
-                                            .arg(width));
+                                            .arg(QString::number(reading.rowCount + row), QString::number(values),
+                                                 QString::number(width)));
             reading.rowCount += work.rowCount;
             if (reading.rows.size() < keep)
                 reading.rows.append(work.rows.mid(0, keep - reading.rows.size()));
@@ -1179,8 +1178,7 @@ std::optional<QBImportSourceData> QBCSVImportHelper::readJSON(const QString& pat
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
     if (document.isNull()) {
         QBSetError(error, importError(QStringLiteral("The JSON text is not valid at character %1: %2")
-                                          .arg(parseError.offset)
-                                          .arg(parseError.errorString())));
+                                          .arg(QString::number(parseError.offset), parseError.errorString())));
         return std::nullopt;
     }
     const QJsonArray elements = document.isObject() ? QJsonArray{document.object()} : document.array();
@@ -1627,8 +1625,7 @@ void QBCSVImportHelper::openMappingWindow(const QString& sourceTitle, const QStr
                                           FinishedBlock finishedBlock)
 {
     QBLog(QStringLiteral("Import data called. %1 rows. %2 columns.")
-              .arg(m_rowStream ? m_rowCount : rows.size())
-              .arg(columnNames.size()));
+              .arg(QString::number(m_rowStream ? m_rowCount : rows.size()), QString::number(columnNames.size())));
     auto* window = new ImportColumnMappingWindowController(sourceTitle, columnNames, m_parentWindow);
     m_importTableColumnMappingWindowController = window;
     window->setTreatEmptyStringsAsNull(treatEmptyStringsAsNull);

@@ -123,7 +123,7 @@ bool QBNoSQLFilterViewController::validate(QBError* error)
         const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &parseError);
         if (parseError.error != QJsonParseError::NoError) {
             *error = validationErrorForField(
-                label, QStringLiteral("%1 at offset %2.").arg(parseError.errorString()).arg(parseError.offset));
+                label, QStringLiteral("%1 at offset %2.").arg(parseError.errorString(), QString::number(parseError.offset)));
             return false;
         }
         if (!document.isObject() && !document.isArray()) {

@@ -423,7 +423,7 @@ QString MorrowAppearanceViewController::labelForTheme(const CoderThemePointer& t
 QString MorrowAppearanceViewController::nameForNewTheme(const QString& base) const
 {
     for (qint64 number = 1;; ++number) {
-        const QString candidate = QStringLiteral("%1 %2").arg(base).arg(number);
+        const QString candidate = base + u' ' + QString::number(number);
         const bool taken = std::any_of(m_themes.begin(), m_themes.end(), [&](const CoderThemePointer& theme) {
             return theme->displayName().compare(candidate, Qt::CaseInsensitive) == 0;
         });
@@ -445,7 +445,7 @@ QString MorrowAppearanceViewController::fontDisplayText() const
     if (!theme)
         return QStringLiteral("Select a theme");
     const QFont font = theme->font();
-    return QStringLiteral("%1 - %2").arg(font.family()).arg(qint64(font.pointSizeF()));
+    return QStringLiteral("%1 - %2").arg(font.family(), QString::number(qint64(font.pointSizeF())));
 }
 
 void MorrowAppearanceViewController::updateFontDisplayForCurrentTheme()

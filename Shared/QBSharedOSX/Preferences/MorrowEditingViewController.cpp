@@ -289,7 +289,8 @@ QString MorrowEditingViewController::fontText() const
 {
     const QString name = m_preferences.resultsGridFontName();
     const quint64 size = m_preferences.resultsGridFontSize();
-    return QStringLiteral("%1 - %2").arg(name.isEmpty() ? QStringLiteral("System Font") : name).arg(size == 0 ? 13 : qint64(size));
+    return QStringLiteral("%1 - %2").arg(name.isEmpty() ? QStringLiteral("System Font") : name,
+                                         QString::number(size == 0 ? 13 : qint64(size)));
 }
 
 void MorrowEditingViewController::refreshAll()

@@ -59,8 +59,7 @@ bool QBDecliningPromptDelegate::sshTunnelVerifyHostFingerprint(QBChilkatSSHTunne
 {
     note(QStringLiteral("The SSH host key of %1:%2 is not trusted yet; connect from the connection window to check "
                         "and trust it.")
-             .arg(host)
-             .arg(port));
+             .arg(host, QString::number(port)));
     completion(false);
     return true;
 }
@@ -69,7 +68,7 @@ bool QBDecliningPromptDelegate::sshTunnelVerifyChangedHostFingerprint(QBChilkatS
                                                                      const QStringList&, const QString& host,
                                                                      qint64 port, std::function<void(bool)> completion)
 {
-    note(QStringLiteral("The SSH host key of %1:%2 has changed since it was trusted; it is refused.").arg(host).arg(port));
+    note(QStringLiteral("The SSH host key of %1:%2 has changed since it was trusted; it is refused.").arg(host, QString::number(port)));
     completion(false);
     return true;
 }

@@ -258,9 +258,9 @@ bool QBDatabaseTreeScopeTabViewController::updateSearchResults()
                "UpdateSearchResults must be called on the main thread.");
     QElapsedTimer clock;
     clock.start();
-    QBLog(QStringLiteral("-- <Enter %1:%2:%3>").arg(QStringLiteral("QBDatabaseTreeScopeTabViewController"),
-                                                    QStringLiteral("updateSearchResults"))
-              .arg(__LINE__));
+    QBLog(QStringLiteral("-- <Enter %1:%2:%3>")
+              .arg(QStringLiteral("QBDatabaseTreeScopeTabViewController"), QStringLiteral("updateSearchResults"),
+                   QString::number(__LINE__)));
     const QBDatabaseTreeEntryList searchable = searchableTreeEntries();
     const QString text = searchString();
     const QBDatabaseTreeSearchScopeList scope = searchScope();
@@ -268,11 +268,10 @@ bool QBDatabaseTreeScopeTabViewController::updateSearchResults()
     const qint32 type = searchType();
     QBLog(QStringLiteral("Database tree - searching for [%1]").arg(text));
     QBLog(QStringLiteral("Database tree - going to search %1 entr%2.")
-              .arg(searchable.size())
-              .arg(searchable.size() == 1 ? QStringLiteral("y") : QStringLiteral("ies")));
+              .arg(QString::number(searchable.size()), searchable.size() == 1 ? QStringLiteral("y") : QStringLiteral("ies")));
     QBLog(QStringLiteral("Database tree - search configuration:"));
     QBLog(QStringLiteral("  - Search scope limitation count: %1").arg(scope.size()));
-    QBLog(QStringLiteral("  - Search type: %1 (%2)").arg(type).arg(kSearchTypeTitles.value(type)));
+    QBLog(QStringLiteral("  - Search type: %1 (%2)").arg(QString::number(type), kSearchTypeTitles.value(type)));
     QBLog(QStringLiteral("  - Case sensitivity: %1").arg(caseless ? QStringLiteral("Ignoring case") : QStringLiteral("Matching case")));
     if (scope.isEmpty()) {
         QBLog(QStringLiteral("  - Search scope: Everywhere"));
@@ -284,10 +283,9 @@ bool QBDatabaseTreeScopeTabViewController::updateSearchResults()
     const auto exitLog = [&] {
         const double seconds = double(clock.nsecsElapsed()) / 1e9;
         QBLog(QStringLiteral("-- <Exit %1:%2:%3> took %4 seconds%5.")
-                  .arg(QStringLiteral("QBDatabaseTreeScopeTabViewController"), QStringLiteral("updateSearchResults"))
-                  .arg(__LINE__)
-                  .arg(seconds, 0, 'f', 2)
-                  .arg(seconds > 1 ? QStringLiteral("(slow)") : QString()));
+                  .arg(QStringLiteral("QBDatabaseTreeScopeTabViewController"), QStringLiteral("updateSearchResults"),
+                       QString::number(__LINE__), QString::number(seconds, 'f', 2),
+                       seconds > 1 ? QStringLiteral("(slow)") : QString()));
     };
 
     m_searchField->setUnfinishedNote(QString());
@@ -318,8 +316,7 @@ bool QBDatabaseTreeScopeTabViewController::updateSearchResults()
                 store->searchWithQuery(text, database.isEmpty() ? std::nullopt : std::optional<QString>(database), std::nullopt,
                                        kMetadataSearchLimit);
             QBLog(QStringLiteral("Database tree - metadata store search for [%1] returned %2 results (FTS5).")
-                      .arg(text)
-                      .arg(hits.size()));
+                      .arg(text, QString::number(hits.size())));
             if (hits.isEmpty())
                 continue;
             results.append(resultsFromMetadata(entry, hits, text, caseless));
@@ -343,9 +340,7 @@ bool QBDatabaseTreeScopeTabViewController::updateSearchResults()
     QBLog(QStringLiteral("Database tree - inner search took %1 seconds.").arg(double(clock.nsecsElapsed()) / 1e9, 0, 'f', 2));
     showResults(results);
     QBLog(QStringLiteral("Database tree - finished search [%1] took %2 and found %3 results.")
-              .arg(text)
-              .arg(double(clock.nsecsElapsed()) / 1e9, 0, 'f', 2)
-              .arg(results.size()));
+              .arg(text, QString::number(double(clock.nsecsElapsed()) / 1e9, 'f', 2), QString::number(results.size())));
     exitLog();
     return true;
 }

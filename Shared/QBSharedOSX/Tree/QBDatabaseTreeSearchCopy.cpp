@@ -155,9 +155,7 @@ void refreshDatabases(const std::shared_ptr<MorrowDBC>& details, const QStringLi
             return fetch(databaseName, error);
         });
     QBLog(QStringLiteral("%1 updateSearchEntries (%2 databases) took: %3 seconds.")
-              .arg(label)
-              .arg(names.size())
-              .arg(double(timer.elapsed()) / 1000.0, 0, 'f', 2));
+              .arg(label, QString::number(names.size()), QString::number(double(timer.elapsed()) / 1000.0, 'f', 2)));
 }
 
 } // namespace QBDatabaseTreeSearchCopy

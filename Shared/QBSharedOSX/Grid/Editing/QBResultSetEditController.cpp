@@ -463,9 +463,8 @@ void QBResultSetEditController::setObjectValue(const QVariant& value, quint64 co
     const QList<QBSortDescriptor> descriptors = m_grid->sortDescriptors();
     QBLog(QStringLiteral("QBResultSetViewController setObjectValue:forTableColumn:row: (%1,%2) isFiltered: %3, isSorted: "
                          "%4. dbc class: %5.")
-              .arg(column)
-              .arg(row)
-              .arg(QStringLiteral("NO"), descriptors.isEmpty() ? QStringLiteral("NO") : QStringLiteral("YES"),
+              .arg(QString::number(column), QString::number(row), QStringLiteral("NO"),
+                   descriptors.isEmpty() ? QStringLiteral("NO") : QStringLiteral("YES"),
                    m_grid->dbc() ? QString::fromLatin1(typeid(*m_grid->dbc()).name()) : QStringLiteral("nil")));
     QStringList sortKeys;
     for (const QBSortDescriptor& descriptor : descriptors)
@@ -489,8 +488,7 @@ void QBResultSetEditController::setObjectValue(const QVariant& value, quint64 co
     const auto& helper = m_grid->resultSetHelper();
     const QVariant converted = helper ? helper->processSetObject(typed, qint64(column)) : typed;
     QBLog(QStringLiteral("QBResultSetViewController want to setObjectValue of %1 characters (row %2).")
-              .arg(converted.toString().size())
-              .arg(row));
+              .arg(QString::number(converted.toString().size()), QString::number(row)));
 
     const quint64 index = rowIndexForDisplayedRow(row);
     const QVariant original = storedCell(index, column);
@@ -581,12 +579,10 @@ QString QBResultSetEditController::changesSummaryText(quint64 numberOfUpdates, q
     QStringList phrases;
     if (numberOfUpdates != 0)
         phrases.append(QStringLiteral("Performing %1 update%2")
-                           .arg(numberOfUpdates)
-                           .arg(numberOfUpdates == 1 ? QString() : QStringLiteral("s")));
+                           .arg(QString::number(numberOfUpdates), numberOfUpdates == 1 ? QString() : QStringLiteral("s")));
     if (numberOfInserts != 0)
         phrases.append(QStringLiteral("inserting %1 row%2")
-                           .arg(numberOfInserts)
-                           .arg(numberOfInserts == 1 ? QString() : QStringLiteral("s")));
+                           .arg(QString::number(numberOfInserts), numberOfInserts == 1 ? QString() : QStringLiteral("s")));
     QString text = QStringLiteral("%1.").arg(phrases.join(QStringLiteral(" and ")));
     text[0] = text.at(0).toUpper();
     return text;
@@ -885,10 +881,11 @@ void QBResultSetEditController::onDeleteRow()
     const QString table = targetTablePath.join(u'.');
     QBSQLPreviewSQLConfirmWindowController* confirm =
         QBSQLPreviewSQLConfirmWindowController::createQueryPreviewViewContoller(m_grid->dbc());
-    confirm->setTitle(QStringLiteral("Do you really want to delete %1 row%2 from the table '%3'?").arg(count).arg(plural, table),
+    confirm->setTitle(QStringLiteral("Do you really want to delete %1 row%2 from the table '%3'?")
+                          .arg(QString::number(count), plural, table),
                       QStringLiteral("Once the rows have been removed, they cannot be recovered."),
                       QStringLiteral("Delete"),
-                      QStringLiteral("Dropping %1 row%2 from '%3'").arg(count).arg(plural, table),
+                      QStringLiteral("Dropping %1 row%2 from '%3'").arg(QString::number(count), plural, table),
                       QStringLiteral("remove rows"));
     std::optional<std::set<quint64>> keys = set->primaryKeyColumnIndexes();
     std::set<quint64> keyColumns;
@@ -1077,8 +1074,7 @@ void QBResultSetEditController::applyWithoutPreview(std::shared_ptr<QBQueryLoade
             // no longer pending, the failing one and the rest still are.
             if (kept > 0)
                 alert.informativeText += QStringLiteral("\n\nThe changes of %1 row%2 before it were applied; the rest are still pending.")
-                                             .arg(kept)
-                                             .arg(kept == 1 ? QString() : QStringLiteral("s"));
+                                             .arg(QString::number(kept), kept == 1 ? QString() : QStringLiteral("s"));
             QBDialogProvider::shared().beginAlert(self->window(), alert, nullptr);
             if (finished)
                 finished(false);

@@ -260,6 +260,8 @@ TEST_F(AppearancePaneTest, newThemesAreNumberedAndDuplicatesNamedAfterTheirSourc
     pane.onSegmentedControl(0);
     EXPECT_EQ(pane.selectedTheme()->displayName(), QStringLiteral("New Theme 1"));
     EXPECT_EQ(pane.nameForNewTheme(QStringLiteral("New Theme")), QStringLiteral("New Theme 4"));
+    // The number goes after a name holding a placeholder, never into it.
+    EXPECT_EQ(pane.nameForNewTheme(QStringLiteral("Grey %1")), QStringLiteral("Grey %1 1"));
 
     pane.selectThemeNamed(QStringLiteral("Dark"));
     pane.onSegmentedControl(2);
