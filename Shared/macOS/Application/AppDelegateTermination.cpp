@@ -219,8 +219,7 @@ void AppDelegate::onTerminate(const QVariant&)
     QBAlert alert;
     alert.messageText = tr("Unsaved changes");
     alert.informativeText = QStringLiteral("You have %1 unsaved change%2. Would you like to review them or exit?")
-                                .arg(total)
-                                .arg(total == 1 ? QString() : QStringLiteral("s"));
+                                .arg(QString::number(total), total == 1 ? QString() : QStringLiteral("s"));
     alert.buttons = {tr("Exit"), tr("Review"), tr("Cancel")};
     alert.cancelButton = 2;
     // Return reviews: Exit leaves the work behind, so it is never the default.
@@ -240,10 +239,8 @@ void AppDelegate::onTerminate(const QVariant&)
         const quint64 changes = QBPendingGridEdits::countOf(grids);
         alert.informativeText = QStringLiteral("You have %1 unsaved change%2, among them %3 change%4 in a grid not applied "
                                                "to the database. Apply %5 before quitting, or discard %5?")
-                                    .arg(total)
-                                    .arg(total == 1 ? QString() : QStringLiteral("s"))
-                                    .arg(changes)
-                                    .arg(changes == 1 ? QString() : QStringLiteral("s"),
+                                    .arg(QString::number(total), total == 1 ? QString() : QStringLiteral("s"),
+                                         QString::number(changes), changes == 1 ? QString() : QStringLiteral("s"),
                                          changes == 1 ? QStringLiteral("it") : QStringLiteral("them"))
                                 + where;
         alert.buttons = {tr("Apply"), tr("Discard"), tr("Cancel")};

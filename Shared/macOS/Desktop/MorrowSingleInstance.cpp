@@ -30,7 +30,7 @@ QString MorrowSingleInstance::defaultSocketFolder()
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime))
         return QDir(runtime).filePath(QBApplicationIdentifier);
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("%1-%2").arg(QBApplicationIdentifier).arg(::getuid()));
+    return QDir(QDir::tempPath()).filePath(QBApplicationIdentifier + u'-' + QString::number(::getuid()));
 }
 
 MorrowSingleInstance::MorrowSingleInstance(const QString& socketFolder, QObject* parent)
@@ -172,8 +172,7 @@ void MorrowSingleInstance::readConnection()
             if (files.size() != paths.size())
                 QBLog(
                     QStringLiteral("Handed-over paths that are not regular files were left out: %1 of %2.")
-                        .arg(paths.size() - files.size())
-                        .arg(paths.size()));
+                        .arg(QString::number(paths.size() - files.size()), QString::number(paths.size())));
             Q_EMIT filesReceived(files);
         });
     }
