@@ -136,16 +136,14 @@ QString ClickHouseDatabaseConnectionDetails::poolIdentifier() const
 {
     const auto orNull = [](const QString& text) { return text.isNull() ? QStringLiteral("(null)") : text; };
     // A client logged in without TLS never serves details that ask for it.
-    return QStringLiteral("%1-%2-%3-%4")
-               .arg(orNull(host()), orNull(username()), orNull(database()))
-               .arg(port()) +
+    return QStringLiteral("%1-%2-%3-%4").arg(orNull(host()), orNull(username()), orNull(database()), QString::number(port())) +
            (usesTLS() ? QString() : QStringLiteral("-plain")) +
            (trustedCAFile().isEmpty() ? QString() : QStringLiteral("-ca:") + trustedCAFile());
 }
 
 QString ClickHouseDatabaseConnectionDetails::description() const
 {
-    return QStringLiteral("%1@%2:%3/%4").arg(username(), host()).arg(port()).arg(database());
+    return QStringLiteral("%1@%2:%3/%4").arg(username(), host(), QString::number(port()), database());
 }
 
 std::shared_ptr<QBEditRowHelper> ClickHouseDatabaseConnectionDetails::createEditRowHelper()

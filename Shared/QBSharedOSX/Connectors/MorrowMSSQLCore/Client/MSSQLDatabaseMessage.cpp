@@ -10,14 +10,11 @@ QString MSSQLDatabaseMessage::description() const
     QString location;
     if (!procname.isEmpty())
         location = line == kNoLine ? QStringLiteral(", Procedure %1").arg(procname)
-                                   : QStringLiteral(", Procedure %1, Line %2").arg(procname).arg(line);
+                                   : QStringLiteral(", Procedure %1, Line %2").arg(procname, QString::number(line));
     else if (line != kNoLine)
         location = QStringLiteral(", Line %1").arg(line);
     return QStringLiteral("Msg %1, Level %2, State %3%4\r\n%5")
-        .arg(msgno)
-        .arg(severity)
-        .arg(msgstate)
-        .arg(location, msgtext);
+        .arg(QString::number(msgno), QString::number(severity), QString::number(msgstate), location, msgtext);
 }
 
 QString MSSQLDatabaseMessage::cleanText(const char* text)

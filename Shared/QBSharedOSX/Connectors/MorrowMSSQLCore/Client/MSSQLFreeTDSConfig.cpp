@@ -112,7 +112,7 @@ QString MSSQLFreeTDSConfig::path()
 
 QString MSSQLFreeTDSConfig::sectionText(const QString& name, const Server& server)
 {
-    QString text = QStringLiteral("[%1]\n\thost = %2\n\tport = %3\n").arg(name, server.host).arg(server.port);
+    QString text = QStringLiteral("[%1]\n\thost = %2\n\tport = %3\n").arg(name, server.host, QString::number(server.port));
     switch (server.encryptionLevel) {
     case MSSQLEncryptionPlain:
         text += QStringLiteral("\tencryption = off\n");
@@ -138,11 +138,8 @@ QString MSSQLFreeTDSConfig::sectionFor(const Server& server)
     if (server.host.isEmpty() || server.host.contains(unsafe) || server.caFile.contains(unsafe))
         return QString();
     const QByteArray key = QStringLiteral("%1|%2|%3|%4|%5")
-                               .arg(server.host)
-                               .arg(server.port)
-                               .arg(server.encryptionLevel)
-                               .arg(server.caFile)
-                               .arg(server.enableTLSv1 ? 1 : 0)
+                               .arg(server.host, QString::number(server.port), QString::number(server.encryptionLevel),
+                                    server.caFile, QString::number(server.enableTLSv1 ? 1 : 0))
                                .toUtf8();
     const QString name =
         QStringLiteral("morrow-") + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(16));

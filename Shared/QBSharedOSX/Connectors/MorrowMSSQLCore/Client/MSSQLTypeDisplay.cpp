@@ -9,9 +9,9 @@ QString MSSQLTypeDisplay::displayForColumnType(const QString& type, std::optiona
     if (lower == QLatin1String("sysname"))
         return type;
     if (lower == QLatin1String("datetime2"))
-        return QStringLiteral("%1(%2)").arg(type).arg(scale.value_or(7));
+        return QStringLiteral("%1(%2)").arg(type, QString::number(scale.value_or(7)));
     if (lower == QLatin1String("decimal") || lower == QLatin1String("numeric"))
-        return QStringLiteral("%1(%2,%3)").arg(type).arg(precision.value_or(18)).arg(scale.value_or(0));
+        return QStringLiteral("%1(%2,%3)").arg(type, QString::number(precision.value_or(18)), QString::number(scale.value_or(0)));
     if (!maxLength)
         return type;
     if (*maxLength == -1) {
@@ -22,9 +22,9 @@ QString MSSQLTypeDisplay::displayForColumnType(const QString& type, std::optiona
             return type;
     }
     if (lower == QLatin1String("nvarchar") || lower == QLatin1String("nchar"))
-        return QStringLiteral("%1(%2)").arg(type).arg(*maxLength == -1 ? qint64(-1) : *maxLength / 2);
+        return QStringLiteral("%1(%2)").arg(type, QString::number(*maxLength == -1 ? qint64(-1) : *maxLength / 2));
     if (columnLengthRequiredForType(type))
-        return QStringLiteral("%1(%2)").arg(type).arg(*maxLength);
+        return QStringLiteral("%1(%2)").arg(type, QString::number(*maxLength));
     return type;
 }
 

@@ -69,7 +69,7 @@ void runBrowseLoop()
 
 QString MSSQLBrowserServiceClientEntry::connectionString() const
 {
-    return QStringLiteral("%1,%2\\%3").arg(host).arg(port).arg(instance);
+    return QStringLiteral("%1,%2\\%3").arg(host, QString::number(port), instance);
 }
 
 bool MSSQLBrowserServiceClientEntry::isEqual(const MSSQLBrowserServiceClientEntry& other) const

@@ -103,7 +103,7 @@ QString MSSQLDatabaseConnectionDetails::description() const
     const QString tunnelText = tunnel ? tunnel->description() : QString();
     const QString statement = federationStatement();
     const QString federation = statement.isEmpty() ? QStringLiteral("<federationStatement:null>") : statement;
-    const QString base = QStringLiteral("%1@@%2:%3").arg(username(), host()).arg(port());
+    const QString base = QStringLiteral("%1@@%2:%3").arg(username(), host(), QString::number(port()));
     const QString databaseName = database();
     if (!databaseName.isEmpty())
         return base + QStringLiteral(" - ") + databaseName + u':' + federation + tunnelText;
@@ -112,7 +112,7 @@ QString MSSQLDatabaseConnectionDetails::description() const
 
 QString MSSQLDatabaseConnectionDetails::poolIdentifier() const
 {
-    return description() + QStringLiteral(" tls:%1:%2:").arg(encryptionLevel()).arg(enableTLSv1() ? 1 : 0)
+    return description() + QStringLiteral(" tls:%1:%2:").arg(QString::number(encryptionLevel()), QString::number(enableTLSv1() ? 1 : 0))
         + trustedCAFile();
 }
 
@@ -295,7 +295,7 @@ quint16 MSSQLDatabaseConnectionDetails::lookupPortForInstance(const QString& ins
     const QString address = QBHostCache::sharedInstance().cachedIPAddressForHost(host, true);
     const quint16 port = address.isEmpty() ? 0 : MSSQLServerBrowser::instancePort(address, instance, browserPort());
     if (port != 0) {
-        QBLog(QStringLiteral("Found instance port for %1 --- %2.").arg(instance).arg(port));
+        QBLog(QStringLiteral("Found instance port for %1 --- %2.").arg(instance, QString::number(port)));
         std::lock_guard lock(instancePortsMutex());
         instancePorts().insert(key, port);
     } else {
@@ -324,7 +324,7 @@ QString MSSQLDatabaseConnectionDetails::freeTDSServerText(const QString& host, q
         const QString bracketed = trimmed.startsWith(u'[') ? trimmed : u'[' + trimmed + u']';
         if (bareHost)
             *bareHost = bracketed.mid(1, bracketed.size() - 2);
-        return port != 0 ? QStringLiteral("%1:%2").arg(bracketed).arg(port) : bracketed;
+        return port != 0 ? QStringLiteral("%1:%2").arg(bracketed, QString::number(port)) : bracketed;
     }
     QString text = trimmed;
     text.replace(u',', u':');
@@ -341,7 +341,7 @@ QString MSSQLDatabaseConnectionDetails::freeTDSServerText(const QString& host, q
     const QString bare = text.left(cut);
     if (bareHost)
         *bareHost = bare;
-    return port != 0 ? QStringLiteral("%1:%2").arg(bare).arg(port) : text;
+    return port != 0 ? QStringLiteral("%1:%2").arg(bare, QString::number(port)) : text;
 }
 
 bool MSSQLDatabaseConnectionDetails::isHostAzure(const QString& host)

@@ -153,7 +153,8 @@ QStringList MSSQLAlterTableLogic::creationQuery(const QStringList& tablePath, co
         if (keys.size() == 1 && column->isPrimaryKey())
             line += QStringLiteral(" PRIMARY KEY");
         if (column->identity) {
-            line += QStringLiteral(" IDENTITY(%1,%2) NOT NULL").arg(column->identity->seed).arg(column->identity->increment);
+            line += QStringLiteral(" IDENTITY(%1,%2) NOT NULL")
+                        .arg(QString::number(column->identity->seed), QString::number(column->identity->increment));
         } else {
             if (!column->isNullable())
                 line += QStringLiteral(" NOT NULL");
@@ -232,6 +233,6 @@ QString MSSQLAlterTableLogic::typeWithLength(const QString& type, std::optional<
         return type;
     if (*maxLength == -1)
         return type + QStringLiteral("(max)");
-    return QStringLiteral("%1(%2)").arg(type).arg(MSSQLColumnTypes::has(type, MSSQLColumnTypes::WideCharacters) ? *maxLength / 2
-                                                                                                              : *maxLength);
+    const qint64 length = MSSQLColumnTypes::has(type, MSSQLColumnTypes::WideCharacters) ? *maxLength / 2 : *maxLength;
+    return QStringLiteral("%1(%2)").arg(type, QString::number(length));
 }

@@ -188,8 +188,7 @@ QList<QVariantMap> MSSQLDatabaseTreeEntryDatabase::fetchSearchEntries(QBError* e
                                 {QStringLiteral("type"), MSSQLScript::text(*rows, 2)}});
             }
             QBLog(QStringLiteral("MSSQL pre-search (%1) found %2 entries.")
-                      .arg(details ? details->connectionId() : QString())
-                      .arg(entries.size()));
+                      .arg(details ? details->connectionId() : QString(), QString::number(entries.size())));
         },
         QBDatabaseTreeLoading::queryIdentifier(className(), QStringLiteral("fetchSearchEntries:")), details, error, false);
     return entries;

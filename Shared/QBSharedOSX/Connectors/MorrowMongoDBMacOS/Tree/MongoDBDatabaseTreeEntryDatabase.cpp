@@ -80,9 +80,7 @@ QList<QVariantMap> MongoDBDatabaseTreeEntryDatabase::fetchSearchEntries(QBError*
         },
         QBDatabaseTreeLoading::queryIdentifier(className(), QStringLiteral("fetchSearchEntries")), dbc(), error, false);
     QBLog(QStringLiteral("MongoDB fetchSearchEntries %1 ended: %2 entries in %3 seconds.")
-              .arg(m_databaseName)
-              .arg(entries.size())
-              .arg(timer.elapsed() / 1000.0, 0, 'f', 2));
+              .arg(m_databaseName, QString::number(entries.size()), QString::number(timer.elapsed() / 1000.0, 'f', 2)));
     return entries;
 }
 

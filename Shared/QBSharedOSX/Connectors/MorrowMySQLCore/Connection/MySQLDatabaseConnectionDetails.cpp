@@ -94,7 +94,7 @@ QString MySQLDatabaseConnectionDetails::description() const
 {
     const auto tunnel = sshTunnelModel();
     const QString tunnelText = tunnel ? tunnel->description() : QString();
-    const QString base = QStringLiteral("%1@@%2:%3").arg(username(), host()).arg(port());
+    const QString base = QStringLiteral("%1@@%2:%3").arg(username(), host(), QString::number(port()));
     const QString databaseName = database();
     if (!databaseName.isEmpty())
         return base + QStringLiteral(" - ") + databaseName + tunnelText;

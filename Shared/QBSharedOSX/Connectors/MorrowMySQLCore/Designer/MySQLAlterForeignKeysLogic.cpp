@@ -110,7 +110,7 @@ MySQLAlterForeignKeysLogic::loadAllForeignKeys(const std::shared_ptr<MorrowDBC>&
     if (!loadError.isNull())
         QBLog(QStringLiteral("%1 - Failed to load foreign keys with error: %2").arg(identifier, loadError.localizedDescription()));
     else
-        QBLog(QStringLiteral("%1 - Loaded %2 foreign keys.").arg(identifier).arg(keys.size()));
+        QBLog(QStringLiteral("%1 - Loaded %2 foreign keys.").arg(identifier, QString::number(keys.size())));
     QBSetError(error, loadError);
     return keys.values();
 }

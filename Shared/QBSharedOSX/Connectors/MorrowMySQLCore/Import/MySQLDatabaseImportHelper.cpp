@@ -77,13 +77,13 @@ QList<QBImportTableModelPtr> MySQLDatabaseImportHelper::tablesForImportMapper(co
     const QList<QStringList> paths = MySQLTableLoader(m_dbc).loadTables(&error);
     if (!error.isNull()) {
         QBLog(QStringLiteral("[Import][MySQL] loadTables failed: code=%1 domain=%2 desc=%3")
-                  .arg(error.code())
-                  .arg(error.domain(), error.localizedDescription()));
+                  .arg(QString::number(error.code()), error.domain(), error.localizedDescription()));
         QBLog(QStringLiteral("[Import][MySQL] elapsed %1s (early fail)").arg(mySQLImportSeconds(total), 0, 'f', 3));
         return models;
     }
     const qsizetype count = paths.size();
-    QBLog(QStringLiteral("[Import][MySQL] discovered %1 tables in %2s").arg(count).arg(mySQLImportSeconds(total), 0, 'f', 3));
+    QBLog(QStringLiteral("[Import][MySQL] discovered %1 tables in %2s")
+                  .arg(QString::number(count), QString::number(mySQLImportSeconds(total), 'f', 3)));
     const qsizetype interval = count <= 200 ? 10 : 25;
     for (qsizetype index = 0; index < count; ++index) {
         QElapsedTimer timer;
@@ -93,15 +93,15 @@ QList<QBImportTableModelPtr> MySQLDatabaseImportHelper::tablesForImportMapper(co
         const qsizetype number = index + 1;
         const bool logged = number == 1 || number % interval == 0 || number == count;
         if (logged)
-            QBLog(QStringLiteral("[Import][MySQL] [%1/%2] Loading columns for %3 \u2026").arg(number).arg(count).arg(joined));
+            QBLog(QStringLiteral("[Import][MySQL] [%1/%2] Loading columns for %3 \u2026")
+                      .arg(QString::number(number), QString::number(count), joined));
         auto model = createImportTableModelWithPath(path);
         QBError columnsError;
         const auto columns = MySQLAlterColumnsLogic(path, m_dbc).loadColumns(&columnsError);
         if (!columnsError.isNull()) {
             QBLog(QStringLiteral("[Import][MySQL]   ERROR columns for %1: code=%2 domain=%3 desc=%4")
-                      .arg(joined)
-                      .arg(columnsError.code())
-                      .arg(columnsError.domain(), columnsError.localizedDescription()));
+                      .arg(joined, QString::number(columnsError.code()), columnsError.domain(),
+                           columnsError.localizedDescription()));
             continue;
         }
         for (const auto& column : columns) {
@@ -115,15 +115,11 @@ QList<QBImportTableModelPtr> MySQLDatabaseImportHelper::tablesForImportMapper(co
         models.append(model);
         if (logged)
             QBLog(QStringLiteral("[Import][MySQL] [%1/%2] %3 loaded: %4 columns in %5s")
-                      .arg(number)
-                      .arg(count)
-                      .arg(joined)
-                      .arg(columns.size())
-                      .arg(mySQLImportSeconds(timer), 0, 'f', 3));
+                      .arg(QString::number(number), QString::number(count), joined, QString::number(columns.size()),
+                           QString::number(mySQLImportSeconds(timer), 'f', 3)));
     }
     QBLog(QStringLiteral("[Import][MySQL] finished: %1 tables modeled in %2s")
-              .arg(models.size())
-              .arg(mySQLImportSeconds(total), 0, 'f', 3));
+              .arg(QString::number(models.size()), QString::number(mySQLImportSeconds(total), 'f', 3)));
     return models;
 }
 

@@ -65,7 +65,7 @@ bool OracleMetadataLoader::loadMetadataFor(const std::shared_ptr<MorrowDBC>& dbc
         column.schema = row.owner;
         column.table = row.table;
         column.column = row.column;
-        column.columnDetails = row.length > 0 ? QStringLiteral("%1(%2)").arg(row.typeName).arg(row.length) : row.typeName;
+        column.columnDetails = row.length > 0 ? QStringLiteral("%1(%2)").arg(row.typeName, QString::number(row.length)) : row.typeName;
         // Without the kind every object counts as a view.
         column.isView = row.isView.value_or(true);
         column.tableDetails = column.isView ? QStringLiteral("View") : QStringLiteral("Table");

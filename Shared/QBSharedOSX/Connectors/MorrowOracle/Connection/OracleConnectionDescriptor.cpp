@@ -48,7 +48,7 @@ QString Parts::serverText() const
         return QString();
     if (port == 0 || port == oracleDescriptorDefaultPort)
         return *host;
-    return QStringLiteral("%1:%2").arg(*host).arg(port);
+    return *host + u':' + QString::number(port);
 }
 
 QString Parts::SIDOrServiceName() const

@@ -16,16 +16,19 @@ QString oracleQuoted(const QString& text)
     return u'\'' + doubled + u'\'';
 }
 
+QString oracleDigits(int value, int width)
+{
+    return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+}
+
 QString oracleTwoDigits(int value)
 {
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+    return oracleDigits(value, 2);
 }
 
 QString oracleDateText(QDate date)
 {
-    return QStringLiteral("%1-%2-%3")
-        .arg(date.year(), 4, 10, QLatin1Char('0'))
-        .arg(oracleTwoDigits(date.month()), oracleTwoDigits(date.day()));
+    return QStringLiteral("%1-%2-%3").arg(oracleDigits(date.year(), 4), oracleTwoDigits(date.month()), oracleTwoDigits(date.day()));
 }
 
 QString oracleTimeText(QTime time)
@@ -37,9 +40,8 @@ QString oracleTimeText(QTime time)
 QString oracleOffsetText(qint32 seconds)
 {
     const qint32 minutes = std::abs(seconds) / 60;
-    return QStringLiteral("%1%2:%3")
-        .arg(QString(seconds < 0 ? u'-' : u'+'))
-        .arg(oracleTwoDigits(minutes / 60), oracleTwoDigits(minutes % 60));
+    return QStringLiteral("%1%2:%3").arg(QString(seconds < 0 ? u'-' : u'+'), oracleTwoDigits(minutes / 60),
+                                         oracleTwoDigits(minutes % 60));
 }
 
 QString oracleCall(const QString& function, const QString& text, OracleDateFormat format)
@@ -114,9 +116,8 @@ QString OracleDataFormatter::stringFrom(const OracleDateDataParseResult& parsed)
     case OracleDateFormat::timestampWithNanoseconds:
         return text + QStringLiteral(".%1").arg(parsed.nanoseconds, 9, 10, QLatin1Char('0'));
     case OracleDateFormat::timestampWithZone:
-        return text + QStringLiteral(".%1 %2")
-                          .arg(parsed.nanoseconds, 9, 10, QLatin1Char('0'))
-                          .arg(oracleOffsetText(parsed.offsetSeconds.value_or(0)));
+        return text + QStringLiteral(".%1 %2").arg(oracleDigits(parsed.nanoseconds, 9),
+                                                   oracleOffsetText(parsed.offsetSeconds.value_or(0)));
     default:
         return text;
     }

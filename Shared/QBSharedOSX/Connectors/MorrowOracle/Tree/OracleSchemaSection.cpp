@@ -37,7 +37,7 @@ void OracleSchemaSection::logListing(const QString& operation, const QString& no
                                      const std::shared_ptr<MorrowDBC>& dbc, const QBError& failure, qsizetype count)
 {
     if (failure.isNull())
-        QBLog(QStringLiteral("%1 success with %2 entries.").arg(operation).arg(count));
+        QBLog(QStringLiteral("%1 success with %2 entries.").arg(operation, QString::number(count)));
     else
         QBLog(QStringLiteral("%1 - Failed to load %2 with error: %3.\r\nQuery was:%4")
                   .arg(operation, noun, failure.localizedDescription(), QBDatabaseTreeLoading::storedQuery(dbc, title).value_or(QString())));

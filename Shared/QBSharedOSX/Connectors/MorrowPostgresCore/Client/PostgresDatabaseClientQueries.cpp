@@ -288,9 +288,8 @@ bool PostgresDatabaseClient::executeQueryDetails(const MorrowQueryDetailsList& q
         const QBError refused = PostgresConnection::error(
             QStringLiteral("Line %1: \u201C%2\u201D is a meta-command of psql, which only psql runs. Nothing of the "
                            "run from line %3 on was sent.")
-                .arg(statement->lineNumberOffset() + 1)
-                .arg(shown)
-                .arg(queryDetails.first()->lineNumberOffset() + 1));
+                .arg(QString::number(statement->lineNumberOffset() + 1), shown,
+                     QString::number(queryDetails.first()->lineNumberOffset() + 1)));
         filler.runStatements(
             {statement}, {},
             [&](QBQueryDetails&, QBError* failure) {
@@ -389,8 +388,7 @@ MorrowResultSetFiller::StatementResult PostgresDatabaseClient::runStatement(QBQu
         set = filler.createResultSet(statement);
     }
     QBLog(QStringLiteral("executeQueryDetails result loops (%1) finished, took %2 seconds")
-                         .arg(results)
-                         .arg(QString::asprintf("%0.2f", timer.elapsedSeconds())));
+                         .arg(QString::number(results), QString::asprintf("%0.2f", timer.elapsedSeconds())));
     cursor->cleanup();
     if (result.outcome == Outcome::Failed)
         QBLog(QStringLiteral("Postgres query has an error. Exiting loop."));
@@ -463,7 +461,7 @@ MorrowResultSetFiller::StatementResult PostgresDatabaseClient::runCopyBlock(QBQu
         shown = shown.left(shown.indexOf(u'\n') < 0 ? shown.size() : shown.indexOf(u'\n'));
         if (!context.isEmpty() && !description.contains(QStringLiteral("CONTEXT")))
             description += QStringLiteral("\nCONTEXT:  ") + context.trimmed();
-        description += QStringLiteral("\nLINE %1: %2").arg(dataLine + blockLine).arg(shown.left(200).toString().remove(u'\r'));
+        description += QStringLiteral("\nLINE %1: %2").arg(QString::number(dataLine + blockLine), shown.left(200).toString().remove(u'\r'));
     }
     QBSetError(error, processErrorDetails(QBError::withDescription(failure.domain(), failure.code(), description, failure.userInfo()),
                                           text, statement));

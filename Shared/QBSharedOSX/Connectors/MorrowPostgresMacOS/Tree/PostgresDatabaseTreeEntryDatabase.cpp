@@ -255,7 +255,8 @@ std::optional<QList<QVariantMap>> PostgresDatabaseTreeEntryDatabase::fetchSearch
             QElapsedTimer timer;
             timer.start();
             const auto rows = client->executeQuery(queryText, blockError);
-            QBLog(QStringLiteral("%1 executeQuery took %2 seconds.").arg(identifier).arg(double(timer.elapsed()) / 1000.0, 0, 'f', 2));
+            QBLog(QStringLiteral("%1 executeQuery took %2 seconds.")
+                      .arg(identifier, QString::number(double(timer.elapsed()) / 1000.0, 'f', 2)));
             if (!rows || (blockError && !blockError->isNull())) {
                 QBLog(QStringLiteral("%1 Error executing query. %2.")
                           .arg(identifier, blockError ? blockError->localizedDescription() : QString()));

@@ -146,7 +146,8 @@ QBDatabaseTreeEntryList PostgresDatabaseTreeEntrySectionTables::loadNamedTables(
                   .arg(kind, failure.localizedDescription(), *query));
         QBSetError(error, failure);
     } else {
-        QBLog(QStringLiteral("PostgresDatabaseTreeEntrySectionTables::%1 finished loading with %2 tables.").arg(kind).arg(entries.size()));
+        QBLog(QStringLiteral("PostgresDatabaseTreeEntrySectionTables::%1 finished loading with %2 tables.")
+                  .arg(kind, QString::number(entries.size())));
     }
     return sortTables(entries);
 }

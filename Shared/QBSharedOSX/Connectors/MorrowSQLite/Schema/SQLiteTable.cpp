@@ -512,7 +512,7 @@ QString SQLiteTable::description() const
         primaryKeys.append(column->description());
     const QString rows = m_rowCount.isValid() && !m_rowCount.isNull() ? m_rowCount.toString() : QStringLiteral("0");
     return QStringLiteral("Table: %1\n").arg(m_name) +
-           QStringLiteral("Row Count: %1 rows, Column Count: %2\n").arg(rows).arg(m_columns.size()) +
+           QStringLiteral("Row Count: %1 rows, Column Count: %2\n").arg(rows, QString::number(m_columns.size())) +
            QStringLiteral("Columns:\n(%1)\nPrimary Keys: (%2)\n")
                .arg(columns.join(QStringLiteral(",\n")), primaryKeys.join(QStringLiteral(",\n")));
 }

@@ -204,9 +204,8 @@ void sweepOtherInstances(const QString& root, const QString& ownFolder)
             QBLog(QStringLiteral("Removed file %1 (reason: %2)").arg(folder, QStringLiteral("TempDatabase")));
         else
             QBLog(QStringLiteral("Failed to remove file %1 (reason: %2): %3")
-                      .arg(folder)
-                      .arg(long(SQLiteTempDatabaseHandler::TempDatabase))
-                      .arg(reason.isEmpty() ? QStringLiteral("the folder could not be removed") : reason));
+                      .arg(folder, QString::number(long(SQLiteTempDatabaseHandler::TempDatabase)),
+                           reason.isEmpty() ? QStringLiteral("the folder could not be removed") : reason));
     }
 }
 
@@ -373,7 +372,7 @@ void SQLiteTempDatabaseHandler::removeTempFilesInPath(const QString& folder, con
             QBLog(QStringLiteral("Removed file %1 (reason: %2)")
                       .arg(path, reason == TempDatabase ? QStringLiteral("TempDatabase") : QStringLiteral("OldFile")));
         else
-            QBLog(QStringLiteral("Failed to remove file %1 (reason: %2): %3").arg(path).arg(long(reason)).arg(failure));
+            QBLog(QStringLiteral("Failed to remove file %1 (reason: %2): %3").arg(path, QString::number(long(reason)), failure));
     }
 }
 

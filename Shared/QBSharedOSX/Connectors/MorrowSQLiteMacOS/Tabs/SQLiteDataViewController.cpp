@@ -226,7 +226,7 @@ SQLiteDataViewController::ContentRead SQLiteDataViewController::contentReadForTa
     static const SQLiteEscaper escaper;
     QStringList expressions;
     for (qsizetype index = 0; index < columns.size(); ++index) {
-        const QString stored = five ? QStringLiteral("c%1").arg(index) : QStringLiteral("c%1%2").arg(index).arg(columns.at(index));
+        const QString stored = five ? QStringLiteral("c%1").arg(index) : QStringLiteral("c%1%2").arg(QString::number(index), columns.at(index));
         expressions.append(QStringLiteral("%1 AS %2").arg(escaper.escapeObject(stored), escaper.escapeObject(columns.at(index))));
     }
     const QString content = table.name() + QStringLiteral("_content");
@@ -699,8 +699,8 @@ void SQLiteDataViewController::showRows(const QString& statement, const std::sha
             self->restoreScrollPlace(true);
     });
     QBLog(QStringLiteral("Data tab: all %1 rows of %2 after %3 seconds.")
-              .arg(m_resultSetViewController->totalRecordsCount())
-              .arg(m_table ? m_table->name() : QString(), QString::number(m_loadTimer.elapsed() / 1000.0, 'f', 3)));
+              .arg(QString::number(m_resultSetViewController->totalRecordsCount()), m_table ? m_table->name() : QString(),
+                   QString::number(m_loadTimer.elapsed() / 1000.0, 'f', 3)));
     Q_EMIT rowsLoaded();
 }
 
@@ -749,7 +749,8 @@ void SQLiteDataViewController::showColumnNames(const QStringList& names, const Q
         const QString key = columnKeyForCurrentTable();
         const QList<double> saved = m_columnSizer.sizesForKey(key).value_or(QList<double>());
         if (!saved.isEmpty())
-            QBLog(QStringLiteral("Restore tableColumnWidths: (%1) [%2] %3").arg(key).arg(saved.size()).arg(joinedWidths(saved)));
+            QBLog(QStringLiteral("Restore tableColumnWidths: (%1) [%2] %3")
+                      .arg(key, QString::number(saved.size()), joinedWidths(saved)));
         QList<double> widths;
         for (qsizetype i = 0; i < names.size(); ++i)
             widths.append(std::clamp(i < saved.size() ? saved.at(i) : fallback, kMinimumColumnWidth, kMaximumColumnWidth));
@@ -804,7 +805,7 @@ void SQLiteDataViewController::handleTableColumnsResized()
     m_columnSizer.setSizes(widths, key);
     m_columnWidths = widths;
     m_columnsShareWidth = false;
-    QBLog(QStringLiteral("Saving tableColumnWidths: (%1) [%2] %3").arg(key).arg(widths.size()).arg(joinedWidths(widths)));
+    QBLog(QStringLiteral("Saving tableColumnWidths: (%1) [%2] %3").arg(key, QString::number(widths.size()), joinedWidths(widths)));
 }
 
 void SQLiteDataViewController::onFilter()

@@ -159,10 +159,8 @@ std::shared_ptr<QBPortTester> SnowflakeDatabaseConnectionDetails::createPortTest
 QString SnowflakeDatabaseConnectionDetails::poolIdentifier() const
 {
     const auto tunnel = sshTunnelModel();
-    QString identifier = QStringLiteral("%1@@%2:%3%4")
-                             .arg(username(), host())
-                             .arg(port())
-                             .arg(tunnel ? tunnel->description() : QString());
+    QString identifier = QStringLiteral("%1@@%2:%3%4").arg(username(), host(), QString::number(port()),
+                                                          tunnel ? tunnel->description() : QString());
     const QString ownRole = role();
     const QString ownWarehouse = warehouse();
     if (!ownRole.isEmpty() || !ownWarehouse.isEmpty())
@@ -179,9 +177,8 @@ QString SnowflakeDatabaseConnectionDetails::description() const
 {
     const auto tunnel = sshTunnelModel();
     return QStringLiteral("%1@@%2:%3 - %4:%5:%6")
-        .arg(username(), host())
-        .arg(port())
-        .arg(database(), currentSchema(), tunnel ? tunnel->description() : QString());
+        .arg(username(), host(), QString::number(port()), database(), currentSchema(),
+             tunnel ? tunnel->description() : QString());
 }
 
 bool SnowflakeDatabaseConnectionDetails::doesCompletionNeedParent(const QBAutocompleteEntry& entry) const

@@ -68,7 +68,7 @@ QList<SnowflakeProgrammabilityObject> SnowflakeProgrammabilityHelper::loadProgra
         QBLog(QStringLiteral("%1 has error:\r\n%2. Query was: %3").arg(identifier, loadError.localizedDescription(), query.value_or(QString())));
         objects.clear();
     } else {
-        QBLog(QStringLiteral("%1 finished loading with %2 tables.").arg(identifier).arg(objects.size()));
+        QBLog(QStringLiteral("%1 finished loading with %2 tables.").arg(identifier, QString::number(objects.size())));
     }
     QBSetError(error, loadError);
     return objects;

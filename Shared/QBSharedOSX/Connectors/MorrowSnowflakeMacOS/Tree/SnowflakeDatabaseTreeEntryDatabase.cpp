@@ -135,9 +135,8 @@ QStringList SnowflakeDatabaseTreeEntryDatabase::loadSchemaNames(const std::share
     QStringList names(collected.cbegin(), collected.cend());
     std::sort(names.begin(), names.end(), QBDatabaseTreeLoading::localizedLessThan);
     QBLog(QStringLiteral("SnowflakeDatabaseTreeEntryDatabase loadSchemaNames took %1 seconds. (%2 entries). %3.")
-              .arg(timer.elapsed() / 1000.0, 0, 'f', 2)
-              .arg(names.size())
-              .arg(cached ? QStringLiteral("used cache") : QStringLiteral("not cached")));
+              .arg(QString::number(timer.elapsed() / 1000.0, 'f', 2), QString::number(names.size()),
+                   cached ? QStringLiteral("used cache") : QStringLiteral("not cached")));
     return names;
 }
 
@@ -190,9 +189,7 @@ QList<QVariantMap> SnowflakeDatabaseTreeEntryDatabase::fetchSearchEntries(QBErro
     }
     const double seconds = timer.elapsed() / 1000.0;
     QBLog(QStringLiteral("-- <Exit %1> took %2 seconds%3.")
-              .arg(identifier)
-              .arg(seconds, 0, 'f', 2)
-              .arg(seconds > 1.0 ? QStringLiteral("(slow)") : QString()));
+              .arg(identifier, QString::number(seconds, 'f', 2), seconds > 1.0 ? QStringLiteral("(slow)") : QString()));
     return entries;
 }
 

@@ -53,6 +53,28 @@ TEST(ClickHouseConnectionDetails, IdentityNamesNoPassword)
     EXPECT_FALSE(makeDetails({}, {}, 1)->isEqualToDatabaseConnectionDetails(*makeDetails({}, {}, 1)));
 }
 
+TEST(ClickHouseConnectionDetails, IdentityKeepsPlaceholdersInNames)
+{
+    // A name holding "%1" is a name: the port never lands inside it.
+    struct Case {
+        QString user;
+        QString database;
+        QString pool;
+        QString description;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("u"), QStringLiteral("d%1"), QStringLiteral("db1-u-d%1-9000"), QStringLiteral("u@db1:9000/d%1")},
+        {QStringLiteral("u%1"), QStringLiteral("d%2"), QStringLiteral("db1-u%1-d%2-9000"), QStringLiteral("u%1@db1:9000/d%2")},
+        {QStringLiteral("u%3"), QStringLiteral("d"), QStringLiteral("db1-u%3-d-9000"), QStringLiteral("u%3@db1:9000/d")},
+    };
+    for (const Case& item : cases) {
+        auto details = makeDetails(QStringLiteral("db1"), item.user, 9000);
+        details->setDatabase(item.database);
+        EXPECT_EQ(details->poolIdentifier(), item.pool);
+        EXPECT_EQ(details->description(), item.description);
+    }
+}
+
 TEST(ClickHouseConnectionDetails, TlsIsOnUnlessTheHostIsLoopback)
 {
     EXPECT_TRUE(makeDetails(QStringLiteral("db.example.com"), {}, 0)->usesTLS());

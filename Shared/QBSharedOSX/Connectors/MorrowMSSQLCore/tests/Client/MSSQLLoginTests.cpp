@@ -284,6 +284,11 @@ TEST(MSSQLFreeTDSConfig, SectionsSayHowToProtectTheLogin)
     EXPECT_EQ(MSSQLFreeTDSConfig::sectionText(QStringLiteral("s"), server),
               QStringLiteral("[s]\n\thost = db1\n\tport = 1500\n\tencryption = require\n\tca file = system\n"
                              "\tcheck certificate hostname = yes\n\tenable tls v1 = no\n"));
+    // A host's "%3" is the host's: the port goes on its own line only.
+    server.host = QStringLiteral("db%3");
+    EXPECT_TRUE(MSSQLFreeTDSConfig::sectionText(QStringLiteral("s"), server)
+                    .startsWith(QStringLiteral("[s]\n\thost = db%3\n\tport = 1500\n")));
+    server.host = QStringLiteral("db1");
     server.caFile = QStringLiteral("/tmp/ca.pem");
     server.enableTLSv1 = true;
     EXPECT_TRUE(MSSQLFreeTDSConfig::sectionText(QStringLiteral("s"), server).contains(QStringLiteral("\tca file = /tmp/ca.pem\n")));

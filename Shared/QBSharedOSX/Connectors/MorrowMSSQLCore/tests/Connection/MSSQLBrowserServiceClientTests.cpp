@@ -89,6 +89,10 @@ TEST(MSSQLBrowserServiceClient, ReplyTextsGiveTheirTCPInstances)
     EXPECT_EQ(two.at(1).instance, QStringLiteral("HR"));
     EXPECT_EQ(two.at(1).port, 50100);
     EXPECT_EQ(two.at(0).connectionString(), QStringLiteral("DB1,1433\\SALES"));
+    MSSQLBrowserServiceClientEntry named = two.at(0);
+    named.host = QStringLiteral("DB%1");
+    named.instance = QStringLiteral("S%2");
+    EXPECT_EQ(named.connectionString(), QStringLiteral("DB%1,1433\\S%2"));
 
     struct Case {
         const char* text;

@@ -30,6 +30,9 @@ TEST(MSSQLConnectionDetails, DescriptionNamesUserServerDatabaseAndFederationButN
     plain->setEncryptionLevel(MSSQLEncryptionPlain);
     EXPECT_NE(plain->poolIdentifier(), details->poolIdentifier());
     EXPECT_FALSE(details->poolIdentifier().contains(QStringLiteral("secret")));
+    // A user's "%1" is the user's: the port never lands inside it.
+    details->setUsername(QStringLiteral("sa%1"));
+    EXPECT_EQ(details->description(), QStringLiteral("sa%1@@db1:1433:USE FEDERATION f (id = 1)"));
 }
 
 TEST(MSSQLConnectionDetails, EqualityAndCopy)
@@ -117,6 +120,7 @@ TEST(MSSQLConnectionDetails, FreeTDSServerTexts)
         {QStringLiteral("::1"), 1433, QStringLiteral("[::1]:1433"), QStringLiteral("::1")},
         {QStringLiteral("[::1]"), 0, QStringLiteral("[::1]"), QStringLiteral("::1")},
         {QStringLiteral("db1"), 1500, QStringLiteral("db1:1500"), QStringLiteral("db1")},
+        {QStringLiteral("db%1"), 1500, QStringLiteral("db%1:1500"), QStringLiteral("db%1")},
     };
     for (const Case& item : cases) {
         QString bare;
@@ -154,6 +158,7 @@ TEST(MSSQLConnectionDetails, AzureHostsAndTypeDisplay)
     EXPECT_EQ(MSSQLTypeDisplay::displayForColumnType(QStringLiteral("int"), 4, {}, {}), QStringLiteral("int"));
     EXPECT_EQ(MSSQLTypeDisplay::displayForColumnType(QStringLiteral("xml"), -1, {}, {}), QStringLiteral("xml"));
     EXPECT_EQ(MSSQLTypeDisplay::displayForColumnType(QStringLiteral("varbinary"), 16, {}, {}), QStringLiteral("varbinary(16)"));
+    EXPECT_EQ(MSSQLTypeDisplay::displayForColumnType(QStringLiteral("code%2"), 10, {}, {}), QStringLiteral("code%2(10)"));
 }
 
 } // namespace

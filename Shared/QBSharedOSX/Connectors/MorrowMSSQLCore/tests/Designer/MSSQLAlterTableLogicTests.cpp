@@ -142,6 +142,8 @@ TEST(MSSQLAlterTableLogic, CatalogueDefaultsAndLengths)
         {QStringLiteral("char"), std::nullopt, QStringLiteral("char")},
         {QStringLiteral("NCHAR"), 20, QStringLiteral("NCHAR(10)")},
         {QStringLiteral("xml"), -1, QStringLiteral("xml")},
+        // A type's name is a name: the length never lands inside it.
+        {QStringLiteral("code%1"), 12, QStringLiteral("code%1(12)")},
     };
     for (const auto& [type, length, shown] : lengths)
         EXPECT_EQ(MSSQLAlterTableLogic::typeWithLength(type, length).toStdString(), shown.toStdString());

@@ -91,6 +91,10 @@ TEST(MySQLDatabaseConnectionDetails, DescriptionCopyAndEquality)
     details->setAlias(QString());
     copy->setAlias(QStringLiteral(""));
     EXPECT_FALSE(details->isEqualToDatabaseConnectionDetails(*copy));
+
+    // A user's "%1" is the user's: the port never lands inside it.
+    details->setUsername(QStringLiteral("morrow%1"));
+    EXPECT_EQ(details->description(), QStringLiteral("morrow%1@@127.0.0.1:0 - shop"));
 }
 
 // Two saved connections that differ only in their password never share a

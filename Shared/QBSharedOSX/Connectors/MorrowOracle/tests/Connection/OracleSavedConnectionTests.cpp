@@ -69,6 +69,8 @@ TEST(OracleConnectionDescriptor, ReadsHostPortSIDAndServiceNameWithBlanksAndAnyC
     EXPECT_TRUE(parts.usesTCPS());
     EXPECT_EQ(parts.serverText(), QStringLiteral("db2:1600"));
     EXPECT_EQ(OracleConnectionDescriptor::read(QStringLiteral("(HOST=db2)(PORT=1521)")).serverText(), QStringLiteral("db2"));
+    // The file's host is a name: its "%1" never takes the port.
+    EXPECT_EQ(OracleConnectionDescriptor::read(QStringLiteral("(HOST=db%1)(PORT=1600)")).serverText(), QStringLiteral("db%1:1600"));
     EXPECT_FALSE(OracleConnectionDescriptor::read(QStringLiteral("(PROTOCOL=TCP)")).usesTCPS());
 }
 

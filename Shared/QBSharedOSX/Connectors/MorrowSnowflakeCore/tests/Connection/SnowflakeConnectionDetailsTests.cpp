@@ -20,6 +20,11 @@ TEST(SnowflakeConnectionDetails, NamesItsPoolAndItselfWithoutSecrets)
     details.setRole(QStringLiteral("ANALYST"));
     EXPECT_EQ(details.poolIdentifier(), QStringLiteral("ann@@acme:443|ANALYST|"));
     EXPECT_FALSE(details.poolIdentifier().contains(QStringLiteral("secret")));
+    // A user's "%1" is the user's: the port never lands inside it.
+    details.setUsername(QStringLiteral("ann%1"));
+    EXPECT_EQ(details.poolIdentifier(), QStringLiteral("ann%1@@acme:443|ANALYST|"));
+    EXPECT_EQ(details.description(), QStringLiteral("ann%1@@acme:443 - SALES:PUBLIC:"));
+    details.setUsername(QStringLiteral("ann"));
 
     QString host;
     quint64 port = 0;
