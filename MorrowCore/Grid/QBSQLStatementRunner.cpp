@@ -10,7 +10,7 @@
 bool QBSQLStatementRunner::runStatements(const std::shared_ptr<MorrowDatabaseClient>& client,
                                          const QList<QBQueryDetailsPointer>& statements, bool useTransaction,
                                          const StatementBlock& afterStatement, QBError* error, bool oneRowEach,
-                                         QString* failedStatement)
+                                         QString* failedStatement, const std::function<bool()>& stopRequested)
 {
     if (failedStatement)
         failedStatement->clear();
@@ -24,8 +24,21 @@ bool QBSQLStatementRunner::runStatements(const std::shared_ptr<MorrowDatabaseCli
             return false;
         }
     }
+    const auto stopped = [&] {
+        if (!stopRequested || !stopRequested())
+            return false;
+        if (useTransaction) {
+            QBError rollbackError;
+            client->rollbackTransaction(&rollbackError);
+        }
+        QBSetError(error, QBError::withDescription(QStringLiteral("QBSQLStatementRunner"), 2,
+                                                   QStringLiteral("The run was cancelled.")));
+        return true;
+    };
     qsizetype index = 0;
     for (const QBQueryDetailsPointer& statement : statements) {
+        if (stopped())
+            return false;
         QBError statementError;
         client->executeNonQuery(statement->targetQuery(), &statementError);
         // Why a statement that ran is refused: it did not change exactly one row.
@@ -76,6 +89,8 @@ bool QBSQLStatementRunner::runStatements(const std::shared_ptr<MorrowDatabaseCli
         ++index;
     }
     if (useTransaction) {
+        if (stopped())
+            return false;
         QBError commitError;
         client->commitTransaction(&commitError);
         if (commitError) {

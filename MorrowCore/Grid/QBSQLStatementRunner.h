@@ -31,11 +31,14 @@ public:
 
     // False with the error set on the first failure; failedStatement then
     // holds the text of the statement that failed (empty when the failure
-    // was the transaction's own: its beginning or its commit).
+    // was the transaction's own: its beginning or its commit, or a stop).
+    // stopRequested, asked before each statement and before the commit,
+    // ends a run the user cancelled between statements as a failure would
+    // (the cancel of a running statement reaches its client, not this).
     static bool runStatements(const std::shared_ptr<MorrowDatabaseClient>& client,
                               const QList<QBQueryDetailsPointer>& statements, bool useTransaction,
                               const StatementBlock& afterStatement, QBError* error, bool oneRowEach = false,
-                              QString* failedStatement = nullptr);
+                              QString* failedStatement = nullptr, const std::function<bool()>& stopRequested = {});
     // Whether a statement, trimmed and ignoring case, begins with "update" or "delete".
     static bool isRowChangeStatement(const QString& statement);
     // The statements of the text as the connection's splitter for execution cuts them.

@@ -119,8 +119,11 @@ struct NextMatch {
 // Blocks: at level 0 only BEGIN (followed by white space, or "BEGIN;" and
 // white space) opens one; inside, BEGIN, UNTIL and CASE open and END,
 // COMMIT and ROLLBACK (not END IF, END LOOP nor END WHILE, which close
-// what opened no block) close. A word counts at the start of the
-// text or after white space. Blocks are followed while the delimiter is
+// what opened no block) close. A word counts at the start of the text or
+// after white space, and inside a block after an expression's or a
+// statement's punctuation too ("(CASE", "= CASE", ";END"): an opener read
+// there and its END read after a space would otherwise close the body
+// early. Blocks are followed while the delimiter is
 // ";"; no cut is made inside one, and a closing word outside every block
 // is just a word. Where BEGIN starts transactions, a BEGIN at level 0 opens
 // a block only where beginOpensBlock says so, and only END closes.
@@ -241,14 +244,20 @@ private:
 
     bool spaceAt(qint64 index) const { return index < m_size && isAsciiSpace(m_text[index]); }
     bool wordEndsAt(qint64 index) const { return index >= m_size || !isSplitWordCharacter(m_text[index]); }
-    // A block word starts the text or follows white space.
-    bool startsBlockWord(qint64 index) const { return index == 0 || isAsciiSpace(m_text[index - 1]); }
+    // A block word starts the text or follows white space; inside a block
+    // it may follow a word separator too.
+    bool startsBlockWord(qint64 index, bool insideBlock) const
+    {
+        if (index == 0)
+            return true;
+        return insideBlock ? SQLTextScan::isWordSeparator(m_text[index - 1]) : isAsciiSpace(m_text[index - 1]);
+    }
 
     // The length of a block-opening word at the index (BEGIN, "BEGIN;", and
     // inside a block UNTIL and CASE, each followed by white space), or 0.
     qint64 openingLength(qint64 index, bool insideBlock) const
     {
-        if (!startsBlockWord(index))
+        if (!startsBlockWord(index, insideBlock))
             return 0;
         if (wordAt(index, Begin)) {
             if (spaceAt(index + 5))
@@ -284,7 +293,7 @@ private:
     // CASE may end before FOR XML.
     qint64 closingLength(qint64 index) const
     {
-        if (!startsBlockWord(index))
+        if (!startsBlockWord(index, true))
             return 0;
         qint64 length = 0;
         if (wordAt(index, End))
@@ -348,16 +357,16 @@ private:
         return false;
     }
 
-    // The first position at or after `from` where the first letter of a
-    // block word (either case) starts a word after white space, or at the
-    // text's start; m_size when none does.
+    // Inside a block, the first position at or after `from` where the
+    // first letter of a block word (either case) starts a word after white
+    // space or a word separator, or at the text's start; m_size when none does.
     qint64 blockWordCandidate(qint64 from) const
     {
         static constexpr std::array<char16_t, 5> Letters{u'b', u'u', u'c', u'e', u'r'};
         if (from == 0 && m_size > 0 && std::find(Letters.begin(), Letters.end(), m_text[0] | 0x20) != Letters.end())
             return 0;
         from = std::max<qint64>(from, 1);
-        return from >= m_size ? m_size : SQLTextScan::findWordStartAfterSpace(m_text, from, m_size, Letters);
+        return from >= m_size ? m_size : SQLTextScan::findWordStartAfterSeparator(m_text, from, m_size, Letters);
     }
 
     qint64 findBegin(qint64 from) const

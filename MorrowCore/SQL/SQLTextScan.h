@@ -70,11 +70,23 @@ inline bool isAsciiSpace(char16_t c)
     return c == u' ' || (c >= u'\t' && c <= u'\r');
 }
 
+// The punctuation a block word may follow as it follows white space: an
+// expression's ("(CASE", "=CASE", ",CASE") and a statement's (";END").
+// Not ".", "@", "$", "#", ":" nor a quote: a word after those is a part
+// of a name, a variable or a label.
+inline constexpr std::array<char16_t, 17> wordSeparators{u'(', u')', u',', u';', u'=', u'<', u'>', u'+', u'-',
+                                                         u'*', u'/', u'%', u'|', u'&', u'!', u'^', u'~'};
+
+inline bool isWordSeparator(char16_t c)
+{
+    return isAsciiSpace(c) || std::find(wordSeparators.begin(), wordSeparators.end(), c) != wordSeparators.end();
+}
+
 // The first position k in [from, limit) (from at least 1) whose unit
-// follows ASCII white space and is one of the lower-case letters in either
-// case; limit when none is.
-inline qint64 findWordStartAfterSpace(const char16_t* text, qint64 from, qint64 limit,
-                                      const std::array<char16_t, 5>& letters)
+// follows ASCII white space or a word separator and is one of the
+// lower-case letters in either case; limit when none is.
+inline qint64 findWordStartAfterSeparator(const char16_t* text, qint64 from, qint64 limit,
+                                          const std::array<char16_t, 5>& letters)
 {
     const auto [a, b, c, d, e] = letters;
 #if defined(__SSE2__)
@@ -88,18 +100,20 @@ inline qint64 findWordStartAfterSpace(const char16_t* text, qint64 from, qint64 
             continue;
         // Tab to carriage return: unit - '\t' is at most 4 without wrapping.
         const __m128i before = load8(text + from - 1);
-        const __m128i controls =
+        __m128i separators =
             _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(before, _mm_set1_epi16(short(u'\t'))), _mm_set1_epi16(4)),
                             zero);
-        const __m128i spaces = _mm_or_si128(controls, equal8(before, u' '));
-        const int mask = _mm_movemask_epi8(_mm_and_si128(wanted, spaces));
+        separators = _mm_or_si128(separators, equal8(before, u' '));
+        for (const char16_t separator : wordSeparators)
+            separators = _mm_or_si128(separators, equal8(before, separator));
+        const int mask = _mm_movemask_epi8(_mm_and_si128(wanted, separators));
         if (mask)
             return from + firstLane(mask);
     }
 #endif
     for (; from < limit; ++from) {
         const char16_t unit = text[from] | 0x20;
-        if ((unit == a || unit == b || unit == c || unit == d || unit == e) && isAsciiSpace(text[from - 1]))
+        if ((unit == a || unit == b || unit == c || unit == d || unit == e) && isWordSeparator(text[from - 1]))
             return from;
     }
     return from;

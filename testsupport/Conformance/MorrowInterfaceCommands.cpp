@@ -51,6 +51,7 @@
 #include <QBSharedOSX/Query/QBQueryTabViewController.h>
 #include <QBSharedOSX/Registration/MorrowInterfaceOperations.h>
 #include <QBSharedOSX/Routing/QBResponderChain.h>
+#include <QBSharedOSX/Sheets/QBProgressWindowController.h>
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeEntryAddsObjectProtocol.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
@@ -79,6 +80,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <chrono>
 #include <memory>
@@ -807,6 +809,75 @@ TEST_P(MorrowInterfaceCommands, ACellTheServerRefusesIsNamedAndStaysPending)
     ASSERT_EQ(stored.size(), 1);
     EXPECT_TRUE(stored.first().value(0).startsWith(QStringLiteral("2024-01-05"))) << stored.first().value(0).toStdString();
     editing.discardPendingChanges();
+}
+
+// An Apply that waits on a row another session has locked is cancelled
+// from its progress sheet by Escape, as the server shows it waiting: the
+// edit stays pending and the row as it was, and once the lock is released
+// the edit applies.
+TEST_P(MorrowInterfaceCommands, AnApplyWaitingOnALockedRowIsCancelledAndItsEditStaysPending)
+{
+    if (target().countsLockWaits.isEmpty())
+        GTEST_SKIP() << "the server has no row locks for another session to hold";
+    QBResultSetViewController* grid = openTable();
+    ASSERT_TRUE(grid);
+    QBResultSetEditController& editing = *grid->editController();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return editing.updateHelper() != nullptr; }, kCommandWait))
+        << "the table's keys never arrived";
+    const QString table = m_dbc->escaper()->escapeObjectPath(target().tablePath);
+    const QString waits = target().countsLockWaits.arg(target().tablePath.last());
+    // MariaDB refreshes its tables of transactions only once nobody read
+    // them for a tenth of a second: the server is asked at that pace.
+    const auto waitingSessions = [&](const char* count) {
+        if (serverRows(waits) == QList<QStringList>{{QLatin1String(count)}})
+            return true;
+        MorrowTest::pumpEvents(std::chrono::milliseconds(250));
+        return false;
+    };
+
+    // Another session holds the row, as a query tab's open transaction does.
+    const std::shared_ptr<MorrowDatabaseClient> holder = m_dbc->copyWithZone()->createNewClient();
+    ASSERT_TRUE(holder);
+    QBError error;
+    ASSERT_TRUE(holder->connect(&error)) << error.localizedDescription().toStdString();
+    const auto release = qScopeGuard([&] {
+        holder->rollbackTransaction();
+        holder->disconnect();
+    });
+    ASSERT_TRUE(holder->beginTransaction(&error)) << error.localizedDescription().toStdString();
+    ASSERT_TRUE(holder->executeNonQuery(QStringLiteral("UPDATE %1 SET name = name WHERE name = 'apple'").arg(table), &error))
+        << error.localizedDescription().toStdString();
+
+    const int name = columnIndex(grid, QStringLiteral("name"));
+    const int apple = int(shownColumn(grid, QStringLiteral("name")).indexOf(QStringLiteral("apple")));
+    ASSERT_GE(apple, 0);
+    QAbstractItemModel* model = grid->resultsTableView()->model();
+    ASSERT_TRUE(model->setData(model->index(apple, name), QStringLiteral("apricot")));
+    m_dialogs->opensSheets = true;
+    const auto applied = std::make_shared<std::optional<bool>>();
+    editing.applyWithoutPreview(editing.updateHelper()->createQueryLoader(), [applied](bool ok) { *applied = ok; });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return waitingSessions("1"); }, kCommandWait))
+        << "the apply never waited on the lock: " << (applied->has_value() ? "it ended; " : "it runs; ")
+        << m_dialogs->alerts.join(u'\n').toStdString();
+    QBProgressWindowController* sheet = editing.progressWindowController();
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->cancelButton()->isVisibleTo(sheet));
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    // Well before the server's own lock wait ends the statement.
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return applied->has_value(); }, kCommandWait)) << "the cancel never ended the apply";
+    EXPECT_FALSE(**applied);
+    const QString alerts = m_dialogs->alerts.join(u'\n');
+    EXPECT_EQ(alerts.toStdString(), "Update cancelled | Command cancelled by user. The changes are still pending.");
+    EXPECT_EQ(editing.pendingChangeCount(), 1u);
+    EXPECT_GE(int(shownColumn(grid, QStringLiteral("name")).indexOf(QStringLiteral("apricot"))), 0);
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return waitingSessions("0"); }, kCommandWait)) << "the statement still waits";
+    EXPECT_EQ(serverNames().join(u',').toStdString(), "apple,banana,cherry,date");
+
+    ASSERT_TRUE(holder->rollbackTransaction(&error)) << error.localizedDescription().toStdString();
+    m_dialogs->alerts.clear();
+    ASSERT_EQ(commandsApply(editing).toStdString(), std::string()) << m_dialogs->alerts.join(u'\n').toStdString();
+    EXPECT_EQ(serverNames().join(u',').toStdString(), "apricot,banana,cherry,date");
+    EXPECT_EQ(editing.pendingChangeCount(), 0u);
 }
 
 // Copy as CSV, as INSERT and as UPDATE, and the grid's exports.

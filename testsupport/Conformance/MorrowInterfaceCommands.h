@@ -97,6 +97,10 @@ struct MorrowInterfaceCommandsTarget {
     // Ends the session of a server id (%1) from another session, as a
     // server stopped ends it.
     QString endsSession;
+    // Counts the sessions waiting for a row lock held by another session,
+    // in a statement naming the table (%1 its bare name); empty where the
+    // server has no row locks for a session to hold.
+    QString countsLockWaits;
 };
 
 class MorrowInterfaceCommands : public ::testing::TestWithParam<MorrowInterfaceCommandsTarget> {

@@ -223,6 +223,41 @@ TEST(SQLHighlighterSplittingTest, WhereBeginStartsTransactionsOnlyBodiesAreBlock
          {QStringLiteral("BEGIN IMMEDIATE TRANSACTION;"),
           QStringLiteral("\nCREATE TEMP TRIGGER g AFTER INSERT ON t BEGIN UPDATE t SET a = CASE WHEN a > 1 THEN 1 END; DELETE FROM u; END;"),
           QStringLiteral("\nCOMMIT;"), QStringLiteral("\nSELECT 1;")}},
+        // A CASE straight after an expression's punctuation opens what its
+        // END closes; a word after a name's dot is a name.
+        {"MySQL trigger with a CASE after a parenthesis",
+         QStringLiteral("CREATE TRIGGER g BEFORE INSERT ON t FOR EACH ROW BEGIN SET NEW.a = (CASE WHEN NEW.b > 1 THEN 1 "
+                        "ELSE 0 END); INSERT INTO u VALUES (CASE WHEN NEW.b THEN 2 END,(CASE\nWHEN 1 THEN 3 END)); END;\nSELECT 1;"),
+         mySQL,
+         {QStringLiteral("CREATE TRIGGER g BEFORE INSERT ON t FOR EACH ROW BEGIN SET NEW.a = (CASE WHEN NEW.b > 1 THEN 1 "
+                         "ELSE 0 END); INSERT INTO u VALUES (CASE WHEN NEW.b THEN 2 END,(CASE\nWHEN 1 THEN 3 END)); END;"),
+          QStringLiteral("\nSELECT 1;")}},
+        {"MySQL procedure with a CASE after a comma and an equals sign",
+         QStringLiteral("CREATE PROCEDURE p(n INT) BEGIN SET n=CASE WHEN n > 0 THEN 1 END; SELECT 1,CASE n WHEN 1 THEN 'a' END; "
+                        "SELECT t.end, t.case FROM t; END; SELECT 2;"),
+         mySQL,
+         {QStringLiteral("CREATE PROCEDURE p(n INT) BEGIN SET n=CASE WHEN n > 0 THEN 1 END; SELECT 1,CASE n WHEN 1 THEN 'a' END; "
+                         "SELECT t.end, t.case FROM t; END;"),
+          QStringLiteral(" SELECT 2;")}},
+        {"PostgreSQL BEGIN ATOMIC with a CASE after a parenthesis",
+         QStringLiteral("CREATE FUNCTION f(x int) RETURNS int LANGUAGE sql\nBEGIN ATOMIC\n  SELECT (CASE WHEN x > 0 THEN 1 END);\n"
+                        "  SELECT 2;\nEND;\nSELECT 3;"),
+         postgres,
+         {QStringLiteral("CREATE FUNCTION f(x int) RETURNS int LANGUAGE sql\nBEGIN ATOMIC\n  SELECT (CASE WHEN x > 0 THEN 1 END);\n"
+                         "  SELECT 2;\nEND;"),
+          QStringLiteral("\nSELECT 3;")}},
+        {"SQLite trigger with a CASE after a parenthesis",
+         QStringLiteral("CREATE TRIGGER g AFTER INSERT ON t BEGIN UPDATE t SET a = (CASE WHEN a > 1 THEN 1 END); DELETE FROM u; "
+                        "END;\nSELECT 1;"),
+         sqlite,
+         {QStringLiteral("CREATE TRIGGER g AFTER INSERT ON t BEGIN UPDATE t SET a = (CASE WHEN a > 1 THEN 1 END); DELETE FROM u; "
+                         "END;"),
+          QStringLiteral("\nSELECT 1;")}},
+        {"Oracle block with a CASE after an assignment and a parenthesis",
+         QStringLiteral("BEGIN x :=CASE WHEN y = 1 THEN 1 END; z := (CASE y WHEN 2 THEN 2 END); END;\nSELECT 1 FROM dual;"),
+         oracleOptions(),
+         {QStringLiteral("BEGIN x :=CASE WHEN y = 1 THEN 1 END; z := (CASE y WHEN 2 THEN 2 END); END;"),
+          QStringLiteral("\nSELECT 1 FROM dual;")}},
         // Elsewhere a transaction is still a block, and a loop's end closes
         // no block.
         {"Oracle loop", QStringLiteral("BEGIN FOR i IN 1..2 LOOP x(i); END LOOP; y; END;\nSELECT 1 FROM dual;"),

@@ -41,13 +41,15 @@ qint64 scalarIndexOfWord(const std::u16string& text, const std::string& word, qi
     return -1;
 }
 
-// Word starts after ASCII white space, one unit at a time.
-qint64 scalarWordStartAfterSpace(const std::u16string& text, qint64 from, const std::u16string& letters)
+// Word starts after ASCII white space or a separator, one unit at a time.
+qint64 scalarWordStartAfterSeparator(const std::u16string& text, qint64 from, const std::u16string& letters)
 {
+    static const std::u16string separators = u"(),;=<>+-*/%|&!^~";
     for (; from < qint64(text.size()); ++from) {
         const char16_t unit = text[size_t(from)] | 0x20;
         const char16_t before = text[size_t(from) - 1];
-        if (letters.find(unit) != std::u16string::npos && (before == u' ' || (before >= u'\t' && before <= u'\r')))
+        if (letters.find(unit) != std::u16string::npos
+            && (before == u' ' || (before >= u'\t' && before <= u'\r') || separators.find(before) != std::u16string::npos))
             return from;
     }
     return from;
@@ -74,11 +76,16 @@ TEST(SQLTextScanTest, WideScansFindWhatAUnitByUnitScanFinds)
                 EXPECT_EQ(SQLTextScan::indexOfWord(reinterpret_cast<const char16_t*>(begin.data()), qint64(begin.size()),
                                                    "BEGIN", 5, from),
                           scalarIndexOfWord(begin, "BEGIN", from));
-            const std::u16string words = textWith(u" bEgIn\tCase\ruNTIL\nend", at < 50 ? at : 50, shift);
-            for (qint64 from : {1, 9, 17, 66})
-                EXPECT_EQ(SQLTextScan::findWordStartAfterSpace(reinterpret_cast<const char16_t*>(words.data()), from,
-                                                               qint64(words.size()), {u'b', u'u', u'c', u'e', u'r'}),
-                          scalarWordStartAfterSpace(words, from, u"bucer"));
+            // A word after a name's dot or a variable's sign starts nothing.
+            for (const std::u16string& written : {std::u16string(u" bEgIn\tCase\ruNTIL\nend"),
+                                                  std::u16string(u".case@end(cAse,eNd=begin;rollback")}) {
+                const std::u16string words = textWith(written, at < 40 ? at : 40, shift);
+                for (qint64 from : {1, 9, 17, 66})
+                    EXPECT_EQ(SQLTextScan::findWordStartAfterSeparator(reinterpret_cast<const char16_t*>(words.data()),
+                                                                       from, qint64(words.size()),
+                                                                       {u'b', u'u', u'c', u'e', u'r'}),
+                              scalarWordStartAfterSeparator(words, from, u"bucer"));
+            }
         }
     }
 }

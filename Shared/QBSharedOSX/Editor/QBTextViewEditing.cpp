@@ -838,11 +838,14 @@ bool QBTextView::handleCompletionKey(QKeyEvent* event)
     default:
         break;
     }
-    // Typed text keeps the session; any other command ends it first.
+    // Typed text that goes on with the word keeps the session; any other
+    // command ends it first, and so does a character that ends the word,
+    // before a bracket pair or a step over a closing bracket takes it
+    // without inserting it.
     const QString text = event->text();
     const bool typing = text.size() == 1 && text.at(0).isPrint() &&
                         !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    if (!typing)
+    if (!typing || QBTextViewCompletionRules::typedTextClosesPopup(text))
         cancelCompletionAndRemovePartialText();
     return false;
 }

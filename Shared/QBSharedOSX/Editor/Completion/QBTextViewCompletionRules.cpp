@@ -15,8 +15,14 @@ QBTextViewCompletionRules::Request QBTextViewCompletionRules::requestForTypedTex
 
 bool QBTextViewCompletionRules::typedTextClosesPopup(const QString& text)
 {
-    return text.size() != 1 || text == QLatin1String(";") || text == QLatin1String(",") ||
-           text == QLatin1String(" ") || text == QLatin1String("(");
+    // Else a Return typed right after ";" or ")" would insert the entry
+    // the list still shows for the word before.
+    return text.size() != 1 || !continuesWord(text.at(0));
+}
+
+bool QBTextViewCompletionRules::continuesWord(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#' || c == u'@' || c == u'.';
 }
 
 qint32 QBTextViewCompletionRules::uppercaseMode(const QString& text, qint64 caret)

@@ -14,8 +14,13 @@ public:
 
     // What inserting the text asks for while no popup shows.
     static Request requestForTypedText(const QString& text);
-    // Whether an open popup closes, without replacements, before the text goes in.
+    // Whether an open popup closes, without replacements, before the text
+    // goes in: more than one character, or one that cannot go on with the
+    // name being completed, as in the desktop's other editors.
     static bool typedTextClosesPopup(const QString& text);
+    // Letters, digits and the "_", "$", "#", "@" and "." that names,
+    // variables and dotted paths hold.
+    static bool continuesWord(QChar c);
     // 1 upper case, 2 lower case, 0 either, from the letter before the caret
     // (underscores skipped); 1 at the text's start.
     static qint32 uppercaseMode(const QString& text, qint64 caret);

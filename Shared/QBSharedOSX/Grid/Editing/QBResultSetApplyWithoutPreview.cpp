@@ -23,24 +23,67 @@ QBResultSetApplyWithoutPreview::QBResultSetApplyWithoutPreview(std::shared_ptr<Q
 
 QBResultSetApplyWithoutPreview::~QBResultSetApplyWithoutPreview() = default;
 
+namespace {
+
+constexpr int applyCancelledCode = 1;
+
+QString applyCancelledDomain()
+{
+    return QStringLiteral("QBResultSetApplyWithoutPreview");
+}
+
+} // namespace
+
 void QBResultSetApplyWithoutPreview::beginApplying(Completion completion, InsertedRecordBlock onInsertedRecord,
                                                    ErrorBlock onError)
 {
     const QBMinimumDelay delay(minimumDuration);
+    auto state = std::make_shared<RunState>();
+    {
+        std::lock_guard lock(m_runMutex);
+        m_newestRun = state;
+    }
     std::weak_ptr<QBResultSetApplyWithoutPreview> weakSelf = weak_from_this();
     QBDispatch::globalQueue()->async([weakSelf, completion = std::move(completion),
                                       onInsertedRecord = std::move(onInsertedRecord), onError = std::move(onError),
-                                      delay] {
+                                      delay, state] {
         const std::shared_ptr<QBResultSetApplyWithoutPreview> self = weakSelf.lock();
         if (!self)
             return;
-        self->run(completion, onInsertedRecord, onError, delay);
+        self->run(completion, onInsertedRecord, onError, delay, state);
     });
     QBLog(QStringLiteral("applyWithoutPreview exited (thread may not be finished)."));
 }
 
+void QBResultSetApplyWithoutPreview::cancel()
+{
+    std::shared_ptr<RunState> state;
+    {
+        std::lock_guard lock(m_runMutex);
+        state = m_newestRun;
+    }
+    if (!state || state->cancelled.exchange(true))
+        return;
+    QBLog(QStringLiteral("applyWithoutPreview - cancelling"));
+    // A connector's cancel may itself connect (MySQL kills the statement
+    // from another session): never on the caller's thread, which may be
+    // the main one. The run's block waits for it before it hands the
+    // client back, so it reaches this run's statement or none.
+    QBDispatch::globalQueue()->async([state] {
+        std::lock_guard lock(state->clientMutex);
+        if (state->client)
+            state->client->cancelCurrentQuery();
+    });
+}
+
+bool QBResultSetApplyWithoutPreview::isCancelledError(const QBError& error)
+{
+    return error.code() == applyCancelledCode && error.domain() == applyCancelledDomain();
+}
+
 void QBResultSetApplyWithoutPreview::run(const Completion& completion, const InsertedRecordBlock& onInsertedRecord,
-                                         const ErrorBlock& onError, const QBMinimumDelay& rest)
+                                         const ErrorBlock& onError, const QBMinimumDelay& rest,
+                                         const std::shared_ptr<RunState>& state)
 {
     QBLog(QStringLiteral("applyWithoutPreview - background thread"));
     auto semaphore = std::make_shared<QBSemaphore>(QString(), 0);
@@ -71,6 +114,10 @@ void QBResultSetApplyWithoutPreview::run(const Completion& completion, const Ins
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
             QBLog(QStringLiteral("applyWithoutPreview - inside executeQueryBlock"));
             applied.clear();
+            {
+                std::lock_guard lock(state->clientMutex);
+                state->client = client;
+            }
             const bool ran = QBSQLStatementRunner::runStatements(
                 client, statements, true,
                 [&](const QString& statement, const std::shared_ptr<MorrowDatabaseClient>& statementClient) {
@@ -78,11 +125,13 @@ void QBResultSetApplyWithoutPreview::run(const Completion& completion, const Ins
                     if (onInsertedRecord && QBSQLStatementRunner::isInsertStatement(statement))
                         onInsertedRecord(statement, statementClient);
                 },
-                blockError, true, &failed);
+                blockError, true, &failed, [&state] { return state->cancelled.load(); });
             // A rollback undid what ran before the failure, unless a table
             // that cannot roll back kept it (every ClickHouse table).
             if (!ran && client->rollbackUndidEverything())
                 applied.clear();
+            std::lock_guard lock(state->clientMutex);
+            state->client.reset();
         },
         QStringLiteral("QBResultSetApplyWithoutPreview"), m_dbc, &poolError);
     QBLog(QStringLiteral("applyWithoutPreview - finished executeQuery"));
@@ -91,6 +140,12 @@ void QBResultSetApplyWithoutPreview::run(const Completion& completion, const Ins
     if (!poolError) {
         applied.clear();
         failed.clear();
+    } else if (state->cancelled.load()) {
+        // The server's words for it (an interrupted query, a statement
+        // cancelled "due to user request") are no fault to report.
+        QBLog(QStringLiteral("applyWithoutPreview - cancelled: %1").arg(poolError.logSummary()));
+        poolError = QBError::withDescription(applyCancelledDomain(), applyCancelledCode,
+                                             QStringLiteral("Command cancelled by user."));
     }
     fc_executeOnMainThread([completion, onError, poolError, text = *text, applied, failed, semaphore] {
         if (poolError)

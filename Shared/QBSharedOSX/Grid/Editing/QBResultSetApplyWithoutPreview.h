@@ -5,8 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class MorrowDBC;
 class MorrowDatabaseClient;
@@ -41,14 +43,32 @@ public:
 
     // Starts the run and returns at once.
     void beginApplying(Completion completion, InsertedRecordBlock onInsertedRecord, ErrorBlock onError);
+    // Any thread; returns at once. Stops the newest run: the statement
+    // running (one waiting on another session's lock) is cancelled through
+    // its client, no further statement runs and the transaction is rolled
+    // back; the run then ends with the error block and the cancelled error.
+    // A run that had already committed ends with its completion.
+    void cancel();
+    // The error of a cancelled run.
+    static bool isCancelledError(const QBError& error);
 
     const std::shared_ptr<QBQueryLoader>& queryLoader() const { return m_queryLoader; }
     const std::shared_ptr<MorrowDBC>& dbc() const { return m_dbc; }
 
 private:
+    // What a cancel reaches of one run: the client only while the run's
+    // block holds it, so a cancel never stops the next user of a pooled client.
+    struct RunState {
+        std::atomic<bool> cancelled{false};
+        std::mutex clientMutex;
+        std::shared_ptr<MorrowDatabaseClient> client;
+    };
+
     void run(const Completion& completion, const InsertedRecordBlock& onInsertedRecord, const ErrorBlock& onError,
-             const QBMinimumDelay& rest);
+             const QBMinimumDelay& rest, const std::shared_ptr<RunState>& state);
 
     std::shared_ptr<QBQueryLoader> m_queryLoader;
     std::shared_ptr<MorrowDBC> m_dbc;
+    std::mutex m_runMutex;
+    std::shared_ptr<RunState> m_newestRun;
 };

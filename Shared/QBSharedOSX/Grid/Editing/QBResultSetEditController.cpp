@@ -1035,6 +1035,14 @@ void QBResultSetEditController::applyWithoutPreview(std::shared_ptr<QBQueryLoade
     const auto records = std::make_shared<InsertedRows>();
     m_applyWithoutPreviewHelper =
         std::make_shared<QBResultSetApplyWithoutPreview>(std::move(queryLoader), m_updateHelper->dbc()->copyWithZone());
+    // A statement may wait on a lock another session holds, for as long as
+    // the server lets it: Cancel (or Escape) stops it, and the changes stay
+    // pending. The sheet stays until the run has ended.
+    const std::weak_ptr<QBResultSetApplyWithoutPreview> applier = m_applyWithoutPreviewHelper;
+    progress->setCancelBlock([applier] {
+        if (const std::shared_ptr<QBResultSetApplyWithoutPreview> running = applier.lock())
+            running->cancel();
+    });
     const QPointer<QBResultSetEditController> self(this);
     const std::shared_ptr<MorrowDBC> gridDbc = m_grid->dbc();
     m_applyWithoutPreviewHelper->beginApplying(
@@ -1065,11 +1073,20 @@ void QBResultSetEditController::applyWithoutPreview(std::shared_ptr<QBQueryLoade
             const QStringList columns = self->m_updateHelper ? self->m_updateHelper->columnsChangedBy(failed) : QStringList();
             const quint64 kept = applied.isEmpty() ? 0 : self->keepAppliedRows(applied);
             QBAlert alert;
-            alert.messageText = title;
-            alert.informativeText = columns.isEmpty()
-                ? error.localizedDescription()
-                : QStringLiteral("The change of %1 was not applied: %2")
-                      .arg(columns.join(QStringLiteral(", ")), error.localizedDescription());
+            if (QBResultSetApplyWithoutPreview::isCancelledError(error)) {
+                // The user stopped it: no fault of the server's to report.
+                alert.style = QBAlert::Style::Informational;
+                alert.messageText = QStringLiteral("Update cancelled");
+                alert.informativeText = kept > 0 ? error.localizedDescription()
+                                                 : QStringLiteral("%1 The changes are still pending.")
+                                                       .arg(error.localizedDescription());
+            } else {
+                alert.messageText = title;
+                alert.informativeText = columns.isEmpty()
+                    ? error.localizedDescription()
+                    : QStringLiteral("The change of %1 was not applied: %2")
+                          .arg(columns.join(QStringLiteral(", ")), error.localizedDescription());
+            }
             // The engine kept what ran before the failure: those rows are
             // no longer pending, the failing one and the rest still are.
             if (kept > 0)

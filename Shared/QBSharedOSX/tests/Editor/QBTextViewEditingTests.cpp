@@ -875,6 +875,56 @@ TEST_F(EditorBehaviourTest, CtrlSpaceOpensTheCompletionListAndKeepsItOpen)
     EXPECT_TRUE(view->string().startsWith(QStringLiteral("SELECT * FROM cus")));
 }
 
+// A character that cannot continue the word being completed closes the
+// list, as in the desktop's other editors: the Return typed right after it
+// breaks the line instead of inserting an entry. Keys come at full speed,
+// the answers asked for on the way arriving only after the last of them.
+TEST_F(EditorBehaviourTest, ACharacterEndingTheWordClosesTheCompletionList)
+{
+    preferences.pairs = false;
+    const QStringList ending{QStringLiteral(";"), QStringLiteral(","), QStringLiteral(")"), QStringLiteral("("),
+                             QStringLiteral(" "), QStringLiteral("="), QStringLiteral("<"), QStringLiteral(">"),
+                             QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("*"), QStringLiteral("/"),
+                             QStringLiteral("%"), QStringLiteral("|"), QStringLiteral("!"), QStringLiteral(":"),
+                             QStringLiteral("'"), QStringLiteral("\""), QStringLiteral("`"), QStringLiteral("]")};
+    for (const QString& typed : ending) {
+        SCOPED_TRACE(typed.toStdString());
+        setText(QStringLiteral("SELECT * FROM cu"), 16);
+        view->complete();
+        spin();
+        ASSERT_TRUE(view->isAutocompleteWindowVisible());
+        QTest::keyClicks(view.get(), QStringLiteral("s") + typed);
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTest::keyClicks(view.get(), QStringLiteral("x"));
+        spin();
+        EXPECT_EQ(view->string(), QStringLiteral("SELECT * FROM cus") + typed + QStringLiteral("\nx"));
+        view->invalidateAutocomplete();
+    }
+    // A closing bracket stepped over rather than typed ends the word too.
+    preferences.pairs = true;
+    setText(QStringLiteral("SELECT count(cu)"), 15);
+    view->complete();
+    spin();
+    ASSERT_TRUE(view->isAutocompleteWindowVisible());
+    QTest::keyClicks(view.get(), QStringLiteral(")"));
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    QTest::keyClicks(view.get(), QStringLiteral("x"));
+    spin();
+    EXPECT_EQ(view->string(), QStringLiteral("SELECT count(cu)\nx"));
+    // A character that continues a name keeps the list open.
+    for (const QString& typed : {QStringLiteral("_"), QStringLiteral("t"), QStringLiteral("2")}) {
+        SCOPED_TRACE(typed.toStdString());
+        setText(QStringLiteral("SELECT * FROM cu"), 16);
+        view->complete();
+        spin();
+        ASSERT_TRUE(view->isAutocompleteWindowVisible());
+        QTest::keyClicks(view.get(), typed);
+        spin();
+        EXPECT_TRUE(view->isAutocompleteWindowVisible());
+        view->invalidateAutocomplete();
+    }
+}
+
 // ---- Popup ----
 
 TEST(QBTextViewCompletionsWindowTest, NavigationWrapsAndPagesAreThrottled)

@@ -64,6 +64,8 @@ MorrowInterfaceCommandsTarget mysqlCommandsTarget()
     target.marksSession = QStringLiteral("SET @morrow_tab_mark = '%1'");
     target.readsSession = QStringLiteral("CONNECTION_ID(), @morrow_tab_mark");
     target.endsSession = QStringLiteral("KILL %1");
+    target.countsLockWaits =
+        QStringLiteral("SELECT COUNT(*) FROM information_schema.innodb_trx WHERE trx_state = 'LOCK WAIT' AND trx_query LIKE '%%1%'");
     return target;
 }
 

@@ -67,6 +67,8 @@ MorrowInterfaceCommandsTarget postgresCommandsTarget()
     target.marksSession = QStringLiteral("SET application_name = '%1'");
     target.readsSession = QStringLiteral("pg_backend_pid(), current_setting('application_name')");
     target.endsSession = QStringLiteral("SELECT pg_terminate_backend(%1)");
+    target.countsLockWaits =
+        QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' AND query LIKE '%%1%'");
     return target;
 }
 

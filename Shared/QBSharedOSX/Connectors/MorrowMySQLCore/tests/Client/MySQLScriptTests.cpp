@@ -11,6 +11,7 @@
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 
 #include <QMap>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -117,8 +118,14 @@ TEST_F(MySQLScript, BeginStartsATransactionAndAStoredProgramsBodyStaysWhole)
 {
     const QString table = MySQLTest::uniqueName(QStringLiteral("tx"));
     const QString procedure = MySQLTest::uniqueName(QStringLiteral("txproc"));
+    const QString trigger = MySQLTest::uniqueName(QStringLiteral("txtrig"));
+    // The CASE right after a parenthesis opens what its END closes: the
+    // trigger's body reaches the server whole.
+    const QString body = QStringLiteral("BEGIN SET NEW.a = (CASE WHEN NEW.a > 100 THEN 100 ELSE NEW.a END); "
+                                        "SET NEW.a = NEW.a * 1; END");
     ScriptRun result;
     result.statements = split(m_details, QStringLiteral("CREATE TABLE %1 (a INT);\n"
+                                                        "CREATE TRIGGER %3 BEFORE INSERT ON %1 FOR EACH ROW %4;\n"
                                                         "BEGIN;\n"
                                                         "INSERT INTO %1 VALUES (1);\n"
                                                         "SELECT @@in_transaction AS inside;\n"
@@ -126,16 +133,17 @@ TEST_F(MySQLScript, BeginStartsATransactionAndAStoredProgramsBodyStaysWhole)
                                                         "BEGIN WORK;\n"
                                                         "INSERT INTO %1 VALUES (2);\n"
                                                         "COMMIT;\n"
+                                                        "INSERT INTO %1 VALUES (500);\n"
                                                         "CREATE PROCEDURE %2(n INT)\nBEGIN\n  START TRANSACTION;\n"
                                                         "  WHILE n > 0 DO INSERT INTO %1 VALUES (10 + n); SET n = n - 1; END WHILE;\n"
                                                         "  COMMIT;\nEND;\n"
                                                         "CALL %2(2);\n"
                                                         "BEGIN NOT ATOMIC INSERT INTO %1 VALUES (20); INSERT INTO %1 VALUES (21); END;\n"
                                                         "SELECT GROUP_CONCAT(a ORDER BY a) AS kept, @@in_transaction AS still_inside FROM %1;\n"
-                                                        "DROP PROCEDURE %2;\n"
-                                                        "DROP TABLE %1;")
-                                             .arg(table, procedure));
-    EXPECT_EQ(result.statements.size(), 14);
+                                                        "DROP PROCEDURE %2;")
+                                             .arg(table, procedure, trigger, body));
+    const auto dropTable = qScopeGuard([&] { MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE IF EXISTS %1").arg(table)}); });
+    EXPECT_EQ(result.statements.size(), 15);
     run(*m_client, result);
     ASSERT_TRUE(result.error.isNull()) << text(result.error.localizedDescription());
     QMap<QString, QString> values;
@@ -144,8 +152,15 @@ TEST_F(MySQLScript, BeginStartsATransactionAndAStoredProgramsBodyStaysWhole)
             values.insert(set->columnNames().at(column), set->cellAt(0, quint64(column)).toString());
     }
     EXPECT_EQ(values.value(QStringLiteral("inside")), QStringLiteral("1"));
-    EXPECT_EQ(values.value(QStringLiteral("kept")), QStringLiteral("2,11,12,20,21"));
+    EXPECT_EQ(values.value(QStringLiteral("kept")), QStringLiteral("2,11,12,20,21,100"));
     EXPECT_EQ(values.value(QStringLiteral("still_inside")), QStringLiteral("0"));
+    // The server's own client reads the body back as it was written.
+    QString failure;
+    const QString shown = MySQLTest::mariadb({m_details->database(), QStringLiteral("-e"),
+                                              QStringLiteral("SHOW CREATE TRIGGER %1").arg(trigger)},
+                                             QByteArray(), &failure);
+    EXPECT_TRUE(failure.isEmpty()) << text(failure);
+    EXPECT_TRUE(shown.contains(QStringLiteral("FOR EACH ROW ") + body)) << text(shown);
 }
 
 TEST_F(MySQLScript, RowsArriveInTheHandOversOfTheRule)
