@@ -904,6 +904,11 @@ void QBResultSetViewController::resultTableViewHandleApplyAction(QBResultsTableV
     editController()->resultTableViewHandleApplyAction();
 }
 
+bool QBResultSetViewController::resultTableViewHasPendingChanges(QBResultsTableView*)
+{
+    return editController()->pendingChangeCount() > 0;
+}
+
 bool QBResultSetViewController::resultTableViewShouldEditCell(QBResultsTableView*, qint64 row, qint64 column)
 {
     if (row < 0 || column < 0)

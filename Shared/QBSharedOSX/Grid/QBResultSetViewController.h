@@ -346,6 +346,7 @@ public:
     void resultTableViewCellButtonClicked(QBResultsTableView* table, qint64 row, qint64 column,
                                           bool foreignKey) override;
     void resultTableViewHandleApplyAction(QBResultsTableView* table) override;
+    bool resultTableViewHasPendingChanges(QBResultsTableView* table) override;
     bool resultTableViewShouldEditCell(QBResultsTableView* table, qint64 row, qint64 column) override;
 
     // Cell editing, row commands and pending changes; made on first use.

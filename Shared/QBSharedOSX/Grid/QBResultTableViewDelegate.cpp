@@ -19,6 +19,11 @@ void QBResultTableViewDelegate::resultTableViewDidMoveToWindow(QBResultsTableVie
 
 void QBResultTableViewDelegate::resultTableViewHandleApplyAction(QBResultsTableView*) {}
 
+bool QBResultTableViewDelegate::resultTableViewHasPendingChanges(QBResultsTableView*)
+{
+    return false;
+}
+
 void QBResultTableViewDelegate::resultTableViewCellButtonClicked(QBResultsTableView*, qint64, qint64, bool) {}
 
 bool QBResultTableViewDelegate::resultTableViewShouldEditCell(QBResultsTableView*, qint64, qint64)

@@ -20,6 +20,8 @@ public:
     // The table entered (or left) a window.
     virtual void resultTableViewDidMoveToWindow(QBResultsTableView* table);
     virtual void resultTableViewHandleApplyAction(QBResultsTableView* table);
+    // Whether the grid holds changes not yet applied; none by default.
+    virtual bool resultTableViewHasPendingChanges(QBResultsTableView* table);
     // A click on a cell's disclosure button, or its foreign-key button.
     virtual void resultTableViewCellButtonClicked(QBResultsTableView* table, qint64 row, qint64 column, bool foreignKey);
     // Whether the cell (displayed position) may be edited in place; none by default.

@@ -46,8 +46,45 @@ bool QBResultsTableView::validateFindMenuItem(int tag) const
     return tag == 1 && m_delegate && m_delegate->offersFinder();
 }
 
+namespace {
+
+bool isApplyKey(const QKeyEvent* event)
+{
+    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+}
+
+} // namespace
+
+bool QBResultsTableView::event(QEvent* event)
+{
+    // Ctrl+Return is the query tab's Run Current as well: in a grid holding
+    // changes (or a cell being edited) it applies them, where a run would
+    // replace the grid. In a cell's editor the key first ends the edit, then
+    // the apply takes it with the others.
+    const bool editing = state() == QAbstractItemView::EditingState;
+    if (event->type() == QEvent::ShortcutOverride && m_delegate && isApplyKey(static_cast<QKeyEvent*>(event))
+        && (editing || m_delegate->resultTableViewHasPendingChanges(this))) {
+        event->accept();
+        if (editing) {
+            QTimer::singleShot(0, this, [this] {
+                if (state() != QAbstractItemView::EditingState && m_delegate)
+                    m_delegate->resultTableViewHandleApplyAction(this);
+            });
+        }
+        return true;
+    }
+    return QBCopyPasteTableView::event(event);
+}
+
 void QBResultsTableView::keyPressEvent(QKeyEvent* event)
 {
+    if (isApplyKey(event) && state() != QAbstractItemView::EditingState) {
+        if (m_delegate)
+            m_delegate->resultTableViewHandleApplyAction(this);
+        event->accept();
+        return;
+    }
     QBCopyPasteTableView::keyPressEvent(event);
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     if (event->key() == Qt::Key_Space && state() != QAbstractItemView::EditingState) {
@@ -64,12 +101,6 @@ void QBResultsTableView::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_F && (modifiers & Qt::ControlModifier) && (modifiers & Qt::ShiftModifier)) {
         if (m_delegate)
             m_delegate->resultTableViewToggleFilter(this);
-        event->accept();
-        return;
-    }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && (modifiers & Qt::ControlModifier)) {
-        if (m_delegate)
-            m_delegate->resultTableViewHandleApplyAction(this);
         event->accept();
     }
 }

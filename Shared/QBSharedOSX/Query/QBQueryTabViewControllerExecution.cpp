@@ -3,6 +3,7 @@
 #include "Query/QBQueryStatusTexts.h"
 #include "QBSharedNotifications.h"
 #include "Dialogs/QBDialogProvider.h"
+#include "Grid/Editing/QBPendingGridEdits.h"
 #include "Tabs/TabModel.h"
 #include "Tabs/TabProtocol.h"
 #include "Editor/QBTextView.h"
@@ -189,6 +190,17 @@ void QBQueryTabViewController::startRun(qint64 style, const QBSpecifiedQueryModi
         // Run from a file only from an idle tab: never taken for a cancel.
         if (!scriptFile)
             cancelExecution(QVariant());
+        return;
+    }
+    // A run replaces the tab's grids: changes made in them and not yet
+    // applied are asked about first, as when the tab closes.
+    if (const QList<QBResultSetEditController*> pending = QBPendingGridEdits::under(this); !pending.isEmpty()) {
+        const QPointer<QBQueryTabViewController> self(this);
+        QBPendingGridEdits::settle(pending, window(), QStringLiteral("running the query"),
+                                   [self, style, modifiers, scriptFile](bool mayGoOn) {
+                                       if (self && mayGoOn && !self->m_isClosed)
+                                           self->startRun(style, modifiers, scriptFile);
+                                   });
         return;
     }
     if (askForPasswordBeforeRun(style, modifiers, scriptFile))

@@ -1,6 +1,7 @@
 #include "Query/QBQueryTabViewController.h"
 
 #include "Editor/QBTextView.h"
+#include "Grid/Editing/QBPendingGridEdits.h"
 #include "Grid/QBResultSetViewController.h"
 #include "Popover/QBResizablePopover.h"
 #include "Query/QBQueryFavoriteDesignerWindowController.h"
@@ -188,6 +189,12 @@ bool QBQueryTabViewController::queryTabResultsViewControllerHandlesCustomQuerySo
         return true;
     if (grid && grid->haveColumnsBeenReordered()) {
         QBLog(QStringLiteral("Columns have been reordered. Not doing server based sorting."));
+        return false;
+    }
+    // A run on the server would replace the grid and its unapplied changes:
+    // the rows at hand are sorted in place, and the changes go with them.
+    if (!QBPendingGridEdits::under(this).isEmpty()) {
+        QBLog(QStringLiteral("The grid holds unapplied changes. Not doing server based sorting."));
         return false;
     }
     if (!m_resultSetHelper) {

@@ -35,6 +35,7 @@
 class MorrowCreateDatabaseWindowController;
 class MorrowCreateTableWindowController;
 class MorrowDBC;
+class MorrowDatabaseClient;
 class MorrowDuplicateTableWindowController;
 class QBEditRowHelper;
 class QBEditRowWindowController;
@@ -45,6 +46,7 @@ class QBDuplicateDatabaseWindowController;
 class QBError;
 class QBExportCSVViewController;
 class QBProgressWindowController;
+class QBScriptFileReader;
 class QBSQLPreviewSQLConfirmWindowController;
 class QBTableExportProgressWindowController;
 class QBWindowController;
@@ -149,6 +151,13 @@ public:
                                const CSVOptions& options);
     void beginExportTableAsJSON(const QStringList& tablePath, const std::shared_ptr<MorrowDBC>& dbc, const QString& path);
     void beginImportFromSQL(const std::shared_ptr<MorrowDBC>& dbc, const QString& path);
+    // Runs a script file's statements through run, in order, as the engine's
+    // own client sends them, following the script's own switch of how its
+    // session reads strings. False at the first statement run refuses, or
+    // where the file cannot be read on; the error says which.
+    static bool runScriptStatements(QBScriptFileReader& reader, MorrowDatabaseClient& client,
+                                    const std::function<bool(const QString& statement, QBError* error)>& run,
+                                    QBError* error);
 
     // Export of objects as an SQL script: the sender is a
     // MorrowExportWizardDefaultSelectionObject; the window lists the objects

@@ -11,7 +11,6 @@
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
-#include <MorrowCore/Client/MorrowStringModeClient.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
 #include <MorrowCore/Export/MorrowExportLogic.h>
 #include <MorrowCore/Export/MorrowExportObjectSettings.h>
@@ -332,34 +331,20 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
             MorrowDatabaseConnectionPool::executeQuery(
                 [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* poolError) {
                     qint64& done = ran;
-                    QStringList statements;
-                    // A session whose statement switched how it reads strings
-                    // (the script's own SET of the mode) reads the rest so.
-                    auto* stringMode = dynamic_cast<MorrowStringModeClient*>(client.get());
-                    while (reader.nextToRun(&statements, poolError) && !statements.isEmpty()) {
-                        for (qsizetype index = 0; index < statements.size(); ++index) {
-                            const QString& statement = statements.at(index);
-                            if (done % 10 == 0)
-                                progress->setProgress(double(done) / double(std::max<qint64>(statementCount, 1)) * 100.0,
-                                                      QStringLiteral("Importing into '%1' (%2 of %3)...")
-                                                          .arg(newName, QString::number(done),
-                                                               QString::number(statementCount)));
-                            const std::optional<bool> copied =
-                                straight ? straight->runStraightCopy(statement, *client, poolError) : std::nullopt;
-                            if (!(copied ? *copied : client->executeNonQuery(statement, poolError))) {
-                                duplicateRestoreSession(*client, target, epilogue);
-                                return;
-                            }
-                            ++done;
-                            const bool backslashes = stringMode && stringMode->sessionReadsBackslashEscapes();
-                            if (stringMode && backslashes != reader.backslashEscapes()) {
-                                reader.readOnAfter(index, backslashes);
-                                break;
-                            }
-                        }
-                    }
+                    const auto runOne = [&](const QString& statement, QBError* statementError) {
+                        if (done % 10 == 0)
+                            progress->setProgress(double(done) / double(std::max<qint64>(statementCount, 1)) * 100.0,
+                                                  QStringLiteral("Importing into '%1' (%2 of %3)...")
+                                                      .arg(newName, QString::number(done), QString::number(statementCount)));
+                        const std::optional<bool> copied =
+                            straight ? straight->runStraightCopy(statement, *client, statementError) : std::nullopt;
+                        if (!(copied ? *copied : client->executeNonQuery(statement, statementError)))
+                            return false;
+                        ++done;
+                        return true;
+                    };
                     // A script that could not be read on stopped part-way too.
-                    if (!poolError->isNull())
+                    if (!runScriptStatements(reader, *client, runOne, poolError))
                         duplicateRestoreSession(*client, target, epilogue);
                 },
                 QStringLiteral("duplicateDatabase:import"), target, &error);

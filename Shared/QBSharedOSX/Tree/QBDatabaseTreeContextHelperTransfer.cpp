@@ -17,8 +17,9 @@
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowCore/Client/MorrowStringModeClient.h>
 #include <MorrowCore/QueryLoaders/MorrowFileQueryLoader.h>
-#include <MorrowCore/SQL/QBQuerySplitter.h>
+#include <MorrowCore/SQL/QBScriptFileReader.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Concurrency/QBMinimumDelay.h>
 #include <QBCore/Concurrency/QBPowerManagementHelper.h>
@@ -276,35 +277,51 @@ void QBDatabaseTreeContextHelper::beginImportFromSQL(const std::shared_ptr<Morro
     QBProgressWindowController* progress = sheet;
     QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([=] {
         const auto finish = finishOnMainThread(weakSelf, weakSheet, QStringLiteral("importFromSQL:"));
-        QBError readError;
-        const std::optional<QString> text = MorrowFileQueryLoader(QUrl::fromLocalFile(file)).loadQuery(&readError);
-        if (!readError.isNull() || !text) {
-            if (readError.isNull())
-                readError = QBError::withDescription(QStringLiteral("com.morrow.bench"), 0,
-                                                     QStringLiteral("The file could not be read."));
-            finish([readError](QBDatabaseTreeContextHelper* self) { self->showErrorAlert(readError); });
-            return;
-        }
         const QBMinimumDelay minimumDelay(1.0);
+        // The server gets what the engine's own client sends it (a dump's
+        // DELIMITER lines are the client's, not SQL), read a piece at a time.
+        // A first reading counts the statements for the progress and finds
+        // bytes that are no text before any statement runs: a dump's raw
+        // BLOB bytes read as text would reach the server changed.
         // The sheet lives until finish ends it, so its any-thread setters are safe to call here.
         progress->setProgress(0, QStringLiteral("Splitting queries"));
-        QList<QBQueryDetailsPointer> queries;
-        if (const std::shared_ptr<QBQuerySplitter> splitter = dbc->createQuerySplitter(true)) {
-            splitter->setQueryToSplit(*text);
-            queries = splitter->splitQueries();
+        QBError runError;
+        qint64 statementCount = 0;
+        {
+            QBScriptFileReader counter(file, dbc);
+            QStringList statements;
+            while (counter.nextToRun(&statements, &runError) && !statements.isEmpty())
+                statementCount += statements.size();
+        }
+        if (!runError.isNull()) {
+            minimumDelay.waitIfNeeded();
+            const QBError notRun = QBError::withDescription(
+                runError.domain(), runError.code(), runError.localizedDescription() + QStringLiteral(" Nothing of it was run."));
+            finish([notRun](QBDatabaseTreeContextHelper* self) { self->showErrorAlert(notRun); });
+            return;
         }
         progress->setProgress(0, QStringLiteral("Running script"));
-        QBError runError;
+        QBScriptFileReader reader(file, dbc);
+        // A session of its own, closed after: what the script leaves in it
+        // (its modes, a table lock where it stopped) goes with it, never to
+        // the pool's next user.
+        MorrowPoolRunOptions ownSession;
+        ownSession.allowPooled = false;
         MorrowDatabaseConnectionPool::executeQuery(
             [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error) {
                 QBPowerManagementHelper::sharedInstance().increase();
-                for (const QBQueryDetailsPointer& query : queries) {
-                    if (!client->executeNonQuery(query->targetQuery(), error))
-                        break;
-                }
+                qint64 ran = 0;
+                runScriptStatements(reader, *client, [&](const QString& statement, QBError* statementError) {
+                    if (!client->executeNonQuery(statement, statementError))
+                        return false;
+                    if (++ran % 10 == 0)
+                        progress->setProgress(double(ran) / double(std::max<qint64>(statementCount, 1)) * 100.0,
+                                              QStringLiteral("Running script"));
+                    return true;
+                }, error);
                 QBPowerManagementHelper::sharedInstance().decrease();
             },
-            QStringLiteral("QBDatabaseTreeContextHelper:importFromSQL:..."), dbc, &runError);
+            QStringLiteral("QBDatabaseTreeContextHelper:importFromSQL:..."), dbc, &runError, ownSession);
         minimumDelay.waitIfNeeded();
         finish([runError](QBDatabaseTreeContextHelper* self) {
             if (!runError.isNull()) {
@@ -314,4 +331,26 @@ void QBDatabaseTreeContextHelper::beginImportFromSQL(const std::shared_ptr<Morro
             self->showAlert(QStringLiteral("Import success"), QStringLiteral("The import has completed successfully."), 1);
         });
     });
+}
+
+bool QBDatabaseTreeContextHelper::runScriptStatements(QBScriptFileReader& reader, MorrowDatabaseClient& client,
+                                                      const std::function<bool(const QString&, QBError*)>& run,
+                                                      QBError* error)
+{
+    // A session whose statement switched how it reads strings (the script's
+    // own SET of the mode) reads the rest so.
+    auto* stringMode = dynamic_cast<MorrowStringModeClient*>(&client);
+    QStringList statements;
+    while (reader.nextToRun(&statements, error) && !statements.isEmpty()) {
+        for (qsizetype index = 0; index < statements.size(); ++index) {
+            if (!run(statements.at(index), error))
+                return false;
+            const bool backslashes = stringMode && stringMode->sessionReadsBackslashEscapes();
+            if (stringMode && backslashes != reader.backslashEscapes()) {
+                reader.readOnAfter(index, backslashes);
+                break;
+            }
+        }
+    }
+    return error->isNull();
 }

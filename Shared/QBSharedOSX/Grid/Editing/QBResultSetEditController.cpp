@@ -1393,10 +1393,10 @@ void QBResultSetEditController::updateInsertedRow(quint64 rowIndex, const QVaria
         const qsizetype column = names.indexOf(it.key());
         if (column < 0)
             continue;
+        // The record is the server's: a stored text "NULL" (or a JSON
+        // null's text) is data, not the typed gesture for NULL.
         const QVariant& value = it.value();
-        const bool null = !value.isValid() || isQBNull(value)
-            || (isText(value) && value.toString().compare(QStringLiteral("NULL"), Qt::CaseInsensitive) == 0);
-        set->updateColumn(quint64(column), rowIndex, null ? QBNull() : value);
+        set->updateColumn(quint64(column), rowIndex, !value.isValid() || isQBNull(value) ? QBNull() : value);
     }
 }
 

@@ -33,6 +33,7 @@
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeWrapperViewController.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
+#include <QBCore/Platform/QBNull.h>
 #include <MorrowSQLiteMacOS/DocumentWindow/SQLiteDocumentWindowController.h>
 #include <MorrowSQLiteMacOS/Tabs/SQLiteQueryViewController.h>
 #include <MorrowSQLiteMacOS/Tabs/SQLiteDataViewController.h>
@@ -816,6 +817,95 @@ TEST(Quit, APendingGridEditIsAppliedDiscardedOrKeptAsTheQuitIsAnswered)
         EXPECT_EQ(script->tabTitle(), c.stillPending ? QStringLiteral("Grid.sql *") : QStringLiteral("Grid.sql"));
         if (c.stillPending)
             edits->discardPendingChanges();
+        document->mainTabController()->closeAllTabs();
+        document->window()->close();
+    }
+}
+
+// In a query tab's grid Ctrl+Return applies the grid's changes (not the
+// tab's Run Current, whose run would replace the grid), and the row read
+// back keeps a stored text "NULL" as text. A run with changes pending asks
+// first, and each answer does what it says.
+TEST(QueryTabGridEdits, CtrlReturnInTheGridAppliesAndARunAsksBeforeItReplacesTheChanges)
+{
+    struct Case {
+        const char* name;
+        int response; // the run's question; none for the key
+        QString inFile;
+        bool ranAgain;
+    };
+    const Case cases[] = {
+        {"ctrl+return", -1, QStringLiteral("wasp"), false},
+        {"run: apply", QBAlertFirstButtonReturn, QStringLiteral("wasp"), true},
+        {"run: discard", QBAlertSecondButtonReturn, QStringLiteral("ant"), true},
+        {"run: cancel", QBAlertFirstButtonReturn + 2, QStringLiteral("ant"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("grid.sqlite"));
+        ASSERT_TRUE(makeSQLiteFile(path, {QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT, note TEXT)"),
+                                           QStringLiteral("INSERT INTO t VALUES (1, 'ant', 'NULL'), (2, 'bee', NULL)")}));
+        const QUrl url = QUrl::fromLocalFile(path);
+        const auto dbc = SQLiteDatabaseConnectionDetails::make(url, url, QStringLiteral("run-grid-%1").arg(c.name));
+        AnsweringDialogs dialogs;
+        dialogs.response = c.response;
+        LaunchedShell shell;
+        Document* document = menuTestWindow(shell);
+        document->openDBC(dbc);
+        SQLDocument* script = document->addQueryTabWithText(QStringLiteral("SELECT id, name, note FROM t"), QStringLiteral("Grid.sql"), dbc);
+        ASSERT_TRUE(script);
+        auto* tab = qobject_cast<QBQueryTabViewController*>(script->tabViewController());
+        ASSERT_TRUE(tab);
+        ASSERT_TRUE(activate(document));
+        QSignalSpy finished(tab, &QBQueryTabViewController::queryExecutionDidFinish);
+        tab->onExecute(QVariant());
+        ASSERT_TRUE(finished.count() > 0 || finished.wait(20000));
+        const auto grids = tab->queryTabResultsViewController()->resultViewHolder();
+        ASSERT_EQ(grids.size(), 1);
+        QBResultSetViewController* grid = grids.first();
+        QBResultSetEditController* edits = grid->editController();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return edits->canEditTableColumn(0, 1); }, std::chrono::seconds(20)));
+        edits->setObjectValue(QStringLiteral("wasp"), 1, 0);
+        ASSERT_EQ(edits->pendingChangeCount(), 1u);
+        const auto firstRows = grid->resultSet();
+        const QPointer<QBResultSetViewController> keptGrid(grid);
+        finished.clear();
+
+        if (c.response < 0) {
+            QSignalSpy readBack(edits, &QBResultSetEditController::rowsReadBack);
+            QBResultsTableView* table = grid->resultsTableView();
+            table->setFocus();
+            ASSERT_TRUE(MorrowTest::waitUntil([&] { return table->hasFocus(); }));
+            QTest::keyClick(table, Qt::Key_Return, Qt::ControlModifier);
+            ASSERT_TRUE(MorrowTest::waitUntil([&] { return quitGridName(path) == c.inFile; }, std::chrono::seconds(20)))
+                << quitGridName(path).toStdString();
+            ASSERT_TRUE(readBack.count() > 0 || readBack.wait(20000));
+            const QBDatabaseResultSetRowPtr row = grid->resultSet()->dataRowForIndex(0);
+            ASSERT_TRUE(row);
+            EXPECT_FALSE(isQBNull(row->objectAtIndex(2)));
+            EXPECT_EQ(row->objectAtIndex(2).toString().toStdString(), "NULL");
+            EXPECT_TRUE(dialogs.alerts.isEmpty());
+        } else {
+            tab->onExecute(QVariant());
+            ASSERT_EQ(dialogs.alerts.size(), 1);
+            EXPECT_EQ(dialogs.alerts[0].informativeText.toStdString(),
+                      "You have 1 change in a grid not applied to the database. Apply it before running the query, "
+                      "or discard it?");
+            EXPECT_EQ(dialogs.alerts[0].buttons, (QStringList{QStringLiteral("Apply"), QStringLiteral("Discard"), QStringLiteral("Cancel")}));
+            if (c.ranAgain) {
+                ASSERT_TRUE(finished.count() > 0 || finished.wait(20000));
+            }
+            EXPECT_EQ(quitGridName(path).toStdString(), c.inFile.toStdString());
+        }
+        MorrowTest::pumpEvents(std::chrono::milliseconds(100));
+        EXPECT_EQ(finished.count() > 0, c.ranAgain);
+        const auto shown = tab->queryTabResultsViewController()->resultViewHolder();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown.first() == keptGrid && keptGrid->resultSet() == firstRows, !c.ranAgain);
+        QBResultSetEditController* shownEdits = shown.first()->editController();
+        EXPECT_EQ(shownEdits->pendingChangeCount(), c.name == std::string("run: cancel") ? 1u : 0u);
+        shownEdits->discardPendingChanges();
         document->mainTabController()->closeAllTabs();
         document->window()->close();
     }

@@ -511,6 +511,74 @@ TEST_F(MySQLWholeDatabaseRoundTrip, TheExportAndDuplicateDatabaseLoadBackWhole)
 // one that runs the script, which makes the next tables meanwhile: that one
 // ran no INSERT, and the copy is the source (each trigger made once its
 // table's rows are in, as their unchanged notes show).
+// The engine's own dump, loaded by the tree's Import From SQL, makes the
+// same catalogue and rows: its DELIMITER lines are the client's, not SQL,
+// and its SETs of the mode are followed. A dump holding raw binary bytes
+// (no --hex-blob) is refused before any of it runs: read as text, those
+// values would reach the server changed.
+TEST_F(MySQLWholeDatabaseRoundTrip, TheDumpToolsScriptLoadsBackThroughImportFromSQL)
+{
+    // The engine's own client refuses its dump of a table whose default
+    // reads a sequence ("not locked with LOCK TABLES"): those two go.
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE `%1`.b_numbered").arg(source),
+                                       QStringLiteral("DROP SEQUENCE `%1`.s_ids").arg(source)})
+                    .isNull());
+    QTemporaryDir folder;
+    struct Case {
+        const char* name;
+        QStringList options;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"hex blobs", {QStringLiteral("--hex-blob")}, true},
+        {"raw blobs", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(copy),
+                                           QStringLiteral("CREATE DATABASE `%1`").arg(copy)})
+                        .isNull());
+        const QString file = folder.filePath(QStringLiteral("%1.sql").arg(c.loads ? QStringLiteral("hex") : QStringLiteral("raw")));
+        QString failure;
+        MySQLTest::mariadbDump(c.options + QStringList{QStringLiteral("--routines"), QStringLiteral("--triggers"),
+                                                       QStringLiteral("--result-file=") + file, source},
+                               &failure);
+        ASSERT_TRUE(failure.isEmpty()) << MySQLTest::text(failure);
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QByteArray bytes = written.readAll();
+        ASSERT_TRUE(bytes.contains("DELIMITER ;;"));
+        ASSERT_EQ(QByteArrayView(bytes).isValidUtf8(), c.loads);
+        if (c.loads) {
+            // The engine's own client loads it whole: what the import is held to.
+            ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE DATABASE `%1`").arg(duplicate)}).isNull());
+            MySQLTest::mariadbAsShipped({duplicate}, bytes, &failure);
+            ASSERT_TRUE(failure.isEmpty()) << MySQLTest::text(failure);
+            expectSameAsSource(duplicate);
+        }
+
+        MySQLUITest::AnsweringDialogs dialogs;
+        QBDatabaseTreeViewController panel;
+        MySQLDatabaseTreeContextHelper helper(&panel);
+        QSignalSpy finished(&helper, &QBDatabaseTreeContextHelper::backgroundActionFinished);
+        auto target = MySQLTest::serverDetails(false);
+        target->setDatabase(copy);
+        helper.beginImportFromSQL(target, file);
+        ASSERT_TRUE(finished.wait(120000));
+        ASSERT_EQ(dialogs.alerts.size(), 1);
+        if (c.loads) {
+            EXPECT_EQ(MySQLTest::text(dialogs.alerts.first()), "Import success");
+            expectSameAsSource(copy);
+        } else {
+            EXPECT_TRUE(dialogs.alerts.first().contains(QStringLiteral("no UTF-8 text"))) << MySQLTest::text(dialogs.alerts.first());
+            EXPECT_TRUE(dialogs.alerts.first().endsWith(QStringLiteral("Nothing of it was run."))) << MySQLTest::text(dialogs.alerts.first());
+            EXPECT_EQ(MySQLTest::mariadb({QStringLiteral("-e"),
+                                          QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = '%1'").arg(copy)}),
+                      QStringLiteral("0\n"));
+        }
+    }
+}
+
 TEST_F(MySQLWholeDatabaseRoundTrip, DuplicateLoadsTheRowsBesideTheScriptsSession)
 {
     MySQLUITest::AnsweringDialogs dialogs;
