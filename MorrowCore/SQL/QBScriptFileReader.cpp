@@ -67,10 +67,14 @@ bool QBScriptFileReader::readPiece(qint64 pieceBytes, QBError* error)
         return m_linesBefore + QBString::lineEnds(m_pending, QBMakeRange(0, position)) + 1;
     };
     if (m_decoder.hasError()) {
+        // The decoder stands a replacement character in for the bytes it
+        // refused: the first one after what was read before says the line.
+        const qsizetype refused = m_pending.indexOf(QChar(QChar::ReplacementCharacter), from);
         QBSetError(error, QBError::withDescription(kScriptFileReaderErrorDomain, -1,
-                                                   QStringLiteral("The script %1 holds bytes that are no %2 text after "
+                                                   QStringLiteral("The script %1 holds bytes that are no %2 text on "
                                                                   "line %3.")
-                                                       .arg(m_file.fileName(), m_encodingName, QString::number(lineAt(from)))));
+                                                       .arg(m_file.fileName(), m_encodingName,
+                                                            QString::number(lineAt(refused >= 0 ? refused : from)))));
         return false;
     }
     if (const qsizetype nul = m_pending.indexOf(QChar(u'\0'), from); nul >= 0) {

@@ -250,7 +250,7 @@ TEST(QBScriptFileReader, StatementsKeepTheirFileLinesAndBadBytesStopTheReading)
         QByteArray bytes;
         const char* said;
     } bad[] = {
-        {QByteArray("SELECT 1;\nSELECT 2;\nSELECT '\xFF';\n"), "no UTF-8 text after line"},
+        {QByteArray("SELECT 1;\nSELECT 2;\nSELECT '\xFF';\n"), "no UTF-8 text on line 3."},
         {QByteArray("SELECT 1;\nSELECT '\0';\n", 22), "NUL character on line 2"},
     };
     for (const auto& file : bad) {
