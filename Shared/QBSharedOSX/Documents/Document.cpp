@@ -182,18 +182,24 @@ Document::Document(QObject* parent)
     updateTitle();
     QBLog(QStringLiteral("Document windowControllerDidLoadNib"));
     fitWindowToScreen();
-    // The sheet waits a moment: a restore fills the tree first.
-    QPointer<Document> self(this);
-    QTimer::singleShot(connectionSheetDelayMs, this, [self] {
-        if (!self)
-            return;
-        if (!self->m_mainTabController->tabDocuments().isEmpty()) {
-            self->focusOpenedDocument();
-            return;
-        }
-        if (!self->m_expectsConnection)
-            self->initializeConnectionDialog();
-    });
+    // Whoever makes a window puts its documents in before the event loop
+    // runs again (a restore its tree and tabs, a script given to the program
+    // its tab, an SQLite file its connection): the window decides then,
+    // without a pause in which the keys typed would reach an empty window
+    // behind a sheet still to come.
+    QTimer::singleShot(0, this, [this] { offerStartConnectionSheet(); });
+}
+
+void Document::offerStartConnectionSheet()
+{
+    if (m_hasClosed)
+        return;
+    if (!m_mainTabController->tabDocuments().isEmpty()) {
+        focusOpenedDocument();
+        return;
+    }
+    if (!m_expectsConnection)
+        initializeConnectionDialog();
 }
 
 void Document::focusOpenedDocument()

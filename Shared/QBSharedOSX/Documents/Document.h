@@ -56,8 +56,6 @@ public:
     };
     // Made by the connection window's library; with none, no sheet shows.
     using ConnectionSheetFactory = std::function<ConnectionSheet(Document* document)>;
-    // Delay between a new window and its connection sheet.
-    static constexpr int connectionSheetDelayMs = 250;
     static constexpr int minimumTreeWidth = 210;
     // How long the tree takes to slide out or in.
     static constexpr int sidebarAnimationMs = 250;
@@ -299,6 +297,10 @@ Q_SIGNALS:
     void sidebarToggled();
 
 private:
+    // A new window's first decision, once its documents are in: the
+    // keyboard to the tab in front, else the connection sheet (unless a
+    // connection is on its way).
+    void offerStartConnectionSheet();
     // The keyboard in the selected tab's editor, where no script's question
     // wants it, as a window that opened on its tabs starts.
     void focusOpenedDocument();

@@ -1,4 +1,5 @@
 #include "SQLDocument.h"
+#include "Editor/QBLoadingKeyHolder.h"
 
 #include "Dialogs/QBDialogProvider.h"
 #include "Documents/Document.h"
@@ -125,48 +126,6 @@ QString withEditorLineEnds(QString text)
     text.replace(u'\r', u'\n');
     return text;
 }
-
-// Keeps the keys typed into the editor while its file is read and gives
-// them to it in order once the text is in, so a user who types as soon as
-// the tab appears loses nothing and types into the file's text.
-class LoadingKeyHolder : public QObject {
-public:
-    LoadingKeyHolder(QWidget* editor, QObject* parent)
-        : QObject(parent)
-        , m_editor(editor)
-    {
-        editor->installEventFilter(this);
-    }
-
-    bool holdsKeys() const { return !m_events.empty(); }
-
-    void replay()
-    {
-        if (!m_editor)
-            return;
-        m_editor->removeEventFilter(this);
-        for (const std::unique_ptr<QEvent>& event : m_events) {
-            if (!m_editor)
-                break;
-            QCoreApplication::sendEvent(m_editor, event.get());
-        }
-        m_events.clear();
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        const QEvent::Type type = event->type();
-        if (watched != m_editor || (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::InputMethod))
-            return false;
-        m_events.emplace_back(event->clone());
-        return true;
-    }
-
-private:
-    QPointer<QWidget> m_editor;
-    std::vector<std::unique_ptr<QEvent>> m_events;
-};
 
 // The first lines of a file when its first bytes are ASCII, which reads as
 // the same text in UTF-8, Windows-1252 and Latin-1 alike (and has no byte
@@ -537,7 +496,7 @@ void SQLDocument::askAboutRecoveredText(const QString& recovered, RecordedFile f
 
 void SQLDocument::releaseHeldKeys()
 {
-    if (auto* holder = static_cast<LoadingKeyHolder*>(m_heldKeys)) {
+    if (auto* holder = m_heldKeys) {
         m_heldKeys = nullptr;
         holder->replay();
         holder->deleteLater();
@@ -606,7 +565,7 @@ void SQLDocument::saveDocument()
 {
     // Keys typed while the text goes in are kept too: the rest of a text
     // read already goes in at once, and they follow.
-    const auto* holder = static_cast<const LoadingKeyHolder*>(m_heldKeys);
+    const auto* holder = m_heldKeys;
     if (isLoadingText() && holder && holder->holdsKeys())
         tabViewController()->finishLoadingQueryText();
     m_autosaveTimer->stop();
@@ -620,7 +579,7 @@ void SQLDocument::canCloseDocument(const std::function<void(bool shouldClose)>& 
     // Keys typed while the text goes in are unsaved work: the rest goes in
     // at once, they follow, and the question, asked once the load is done,
     // counts them.
-    const auto* holder = static_cast<const LoadingKeyHolder*>(m_heldKeys);
+    const auto* holder = m_heldKeys;
     if ((m_loading || isLoadingText()) && holder && holder->holdsKeys()) {
         tabViewController()->finishLoadingQueryText();
         if (m_loading || isLoadingText()) {
@@ -1085,7 +1044,7 @@ void SQLDocument::loadFromFile(LoadKind kind)
     m_loading = true;
     if (kind == LoadKind::Open && !m_heldKeys && tabViewController()) {
         if (QPlainTextEdit* editor = tabViewController()->queryEditor())
-            m_heldKeys = new LoadingKeyHolder(editor, this);
+            m_heldKeys = new QBLoadingKeyHolder(editor, this);
     }
     QPointer<SQLDocument> self(this);
     const QString copy = kind == LoadKind::OutsideChange ? QString() : recoveryCopyPath();

@@ -13,6 +13,7 @@
 #include <optional>
 
 class QBError;
+class QBLoadingKeyHolder;
 class QObject;
 class QTimer;
 
@@ -281,5 +282,5 @@ private:
     // Why the last recovery copy could not be written; empty when it was.
     QString m_recoveryProblem;
     // Keys typed while the file is read, replayed once its text is in.
-    QObject* m_heldKeys = nullptr;
+    QBLoadingKeyHolder* m_heldKeys = nullptr;
 };

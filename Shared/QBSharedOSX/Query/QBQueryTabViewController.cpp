@@ -502,11 +502,14 @@ void QBQueryTabViewController::focusQuery()
 {
     // At once, so the first keys typed after a tab opens reach its editor;
     // again on the next turn, once the tab is shown, unless the user has
-    // moved to a widget of the tab meanwhile.
+    // moved to a widget of the tab meanwhile, or another tab was brought to
+    // the front since, which hides this one (a restore selects each tab it
+    // adds, then the one that was in front): a tab passed over never takes
+    // the keys back.
     doFocusQuery();
     QPointer<QBQueryTabViewController> self(this);
     QTimer::singleShot(0, this, [self] {
-        if (!self)
+        if (!self || !self->isVisibleTo(self->window()))
             return;
         QWidget* focused = QApplication::focusWidget();
         if (!focused || !self->isAncestorOf(focused))

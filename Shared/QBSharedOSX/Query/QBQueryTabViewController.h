@@ -30,6 +30,7 @@
 class MorrowDatabaseClient;
 class QBDatabaseAutocompleteEntry;
 class QBFavoriteQuery;
+class QBLoadingKeyHolder;
 class QBQueryFavoriteDesignerWindowController;
 class QBQueryHistoryViewController;
 class QBQueryLoader;
@@ -462,6 +463,8 @@ private:
     // Hands a loader's text to the tab on the main thread, or to nobody once it is gone.
     class LoaderDelegate;
     std::shared_ptr<LoaderDelegate> m_loaderDelegate;
+    // The keys typed while a text known up front comes in (owned by the tab).
+    QBLoadingKeyHolder* m_loadingKeys = nullptr;
     std::shared_ptr<QBQueryTabAliasHighlightHelper> m_aliasHighlightHelper;
     std::unique_ptr<SQLDatabasePickerDataManager> m_databasePickerMananger;
     std::unique_ptr<QueryHistoryDelegate> m_historyDelegate;

@@ -4,6 +4,7 @@
 #include "Tabs/TabDocument.h"
 #include "Tabs/TabModel.h"
 #include "Tabs/TabProtocol.h"
+#include "Editor/QBLoadingKeyHolder.h"
 #include "Editor/QBTextView.h"
 #include "Grid/Editing/QBTextEditorWindowController.h"
 #include "Query/QBQueryTabMenuHelper.h"
@@ -382,6 +383,13 @@ void QBQueryTabViewController::setQueryLoader(const std::shared_ptr<QBQueryLoade
     if (delegate() && tabModel())
         delegate()->tabStartedProcess(tabModel());
     m_executeOnQueryLoaded = executeOnQueryLoaded;
+    // A text known up front (a restored tab's, a file's) takes the keys
+    // typed before it is in, after it; a generated one, or one about to
+    // run, takes none while the editor is read-only.
+    if (fixed && !executeOnQueryLoaded && !m_loadingKeys) {
+        if (QBTextView* editor = queryTextView())
+            m_loadingKeys = new QBLoadingKeyHolder(editor, this);
+    }
     if (!executeOnQueryLoaded) {
         const QPointer<QBQueryTabViewController> self(this);
         const quint64 changes = m_resultsLayoutChanges;
@@ -402,6 +410,10 @@ void QBQueryTabViewController::finishLoading()
     m_internalQueryLoader.reset();
     if (QBTextView* editor = queryTextView())
         editor->setReadOnly(false);
+    if (QBLoadingKeyHolder* held = std::exchange(m_loadingKeys, nullptr)) {
+        held->replay();
+        held->deleteLater();
+    }
     if (delegate() && tabModel())
         delegate()->tabFinishedProcess(tabModel());
 }

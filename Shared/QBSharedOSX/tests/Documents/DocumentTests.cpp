@@ -36,7 +36,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUuid>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QDropEvent>
@@ -177,17 +176,23 @@ std::shared_ptr<MorrowDBC> dummyConnection(const QString& id)
 
 } // namespace
 
-TEST(Document, TheConnectionSheetFollowsAQuarterSecondAfterANewEmptyWindow)
+// Long past the next turn of the event loop, when a new window decides.
+constexpr int kWindowDecidedMs = 1000;
+
+// A new empty window offers the sheet once the code that made it is done,
+// with no pause after it in which the keys typed would reach the empty window.
+TEST(Document, ANewEmptyWindowOffersTheConnectionSheetOnceItIsMade)
 {
     RecordingDialogProvider dialogs;
     SheetFactory factory;
     QBDocumentController controller;
-    QElapsedTimer clock;
-    clock.start();
     Document* document = controller.newDocument();
     QSignalSpy shown(document, &Document::connectionSheetShown);
-    ASSERT_TRUE(shown.wait(20000));
-    EXPECT_GE(clock.elapsed(), Document::connectionSheetDelayMs - 10);
+    // Whoever made it may still put a tab or a connection in.
+    EXPECT_EQ(factory.made, 0);
+    // The next turn of the event loop, however long it took to come.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown.count(), 1);
     EXPECT_EQ(factory.made, 1);
     EXPECT_EQ(dialogs.sheets.size(), 1);
 }
@@ -200,7 +205,7 @@ TEST(Document, ARestoredWindowHoldingAConnectionGetsNoSheet)
     Document* document = controller.newDocument();
     document->openDBC(dummyConnection(QStringLiteral("restored")));
     QSignalSpy shown(document, &Document::connectionSheetShown);
-    EXPECT_FALSE(shown.wait(Document::connectionSheetDelayMs * 2));
+    EXPECT_FALSE(shown.wait(kWindowDecidedMs));
     EXPECT_EQ(factory.made, 0);
     EXPECT_TRUE(document->hasConnectionToConnectionId(QStringLiteral("restored")));
 }
@@ -233,7 +238,7 @@ TEST(Document, AWindowWhoseScriptsUnsavedTextIsOfferedGetsNoSheet)
     SQLDocument* script = document->addQueryTabWithURL(QUrl::fromLocalFile(path), nullptr);
     ASSERT_TRUE(script);
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return dialogs.heldAlerts.size() == 1; }));
-    EXPECT_FALSE(shown.wait(Document::connectionSheetDelayMs * 3));
+    EXPECT_FALSE(shown.wait(kWindowDecidedMs));
     EXPECT_EQ(factory.made, 0);
     dialogs.heldAlerts.takeFirst()(QBAlertFirstButtonReturn);
     EXPECT_EQ(script->tabViewController()->currentQuery(), QStringLiteral("select 'unsaved';\n"));

@@ -424,31 +424,45 @@ TEST(Launch, TheFirstConnectOfAFreshStartComesToTheFrontWithTheFocus)
 // back, a connection in its tree or not) shows no Connections window over
 // them, whose search would take the keys, and its keyboard is in the
 // selected tab's editor, not in a tab the restore passed over or nowhere.
+// A script given beside a restored SQLite file's window has no main window
+// to go to and gets a new one: the same holds there, down to Ctrl+S saving
+// the typed text into the script.
 TEST(Launch, TheKeysTypedAfterAStartGoIntoTheScriptInFront)
 {
     QTemporaryDir folder;
     const QString script = folder.filePath(QStringLiteral("given.sql"));
-    {
-        QFile file(script);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("SELECT 1;\n");
-    }
+    // With a byte order mark and CRLF line ends, which the save keeps.
+    const QByteArray scriptBytes("\xEF\xBB\xBFSELECT 1;\r\n");
     const QString database = folder.filePath(QStringLiteral("tree.sqlite"));
     ASSERT_TRUE(makeSQLiteFile(database, {QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY)")}));
+    const QString fileWindowDatabase = folder.filePath(QStringLiteral("window.sqlite"));
+    ASSERT_TRUE(makeSQLiteFile(fileWindowDatabase, {QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY)")}));
     struct Start {
         const char* name;
         bool givesScript;
         int tabs;
         int selected;
         bool connection;
+        bool fileWindowRestored;
     };
     const Start starts[] = {
-        {"a script given to the program", true, 0, 0, false},
-        {"two Untitled tabs brought back", false, 2, 1, false},
-        {"twenty tabs brought back beside a connection, the third in front", false, 20, 2, true},
+        {"a script given to the program", true, 0, 0, false, false},
+        {"a script given beside a restored SQLite window and no main window", true, 0, 0, false, true},
+        {"two Untitled tabs brought back", false, 2, 1, false, false},
+        {"twenty tabs brought back beside a connection, the third in front", false, 20, 2, true, false},
+    };
+    const auto closeFileWindows = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->windowTitle().contains(QStringLiteral("window.sqlite")))
+                widget->close();
+        }
     };
     const QString savedBase = TabRecoveryFiles::recoverPathBaseDirectory();
     const auto resetBase = qScopeGuard([&] { TabRecoveryFiles::setRecoverPathBaseDirectory(savedBase); });
+    // The Ctrl typed for a save is no Ctrl held through the next start,
+    // which would skip its restore.
+    MorrowAppStateHelper::sharedInstance().setSkipRestoreProbe([] { return false; });
+    const auto resetProbe = qScopeGuard([] { MorrowAppStateHelper::sharedInstance().setSkipRestoreProbe({}); });
     int run = 0;
     for (const Start& start : starts) {
         SCOPED_TRACE(start.name);
@@ -469,9 +483,18 @@ TEST(Launch, TheKeysTypedAfterAStartGoIntoTheScriptInFront)
         if (start.connection)
             window.insert(QStringLiteral("OpenFiles"), QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("SQLite")},
                                                                               {QStringLiteral("file"), database}}});
-        const QByteArray state = start.givesScript
-                                     ? QByteArray()
-                                     : QJsonDocument(QJsonObject{{QStringLiteral("Windows"), QJsonArray{window}}}).toJson();
+        QByteArray state;
+        if (start.fileWindowRestored)
+            state = QJsonDocument(QJsonObject{{QStringLiteral("Windows"), QJsonArray()},
+                                              {QStringLiteral("Files"), QJsonArray{fileWindowDatabase}}})
+                        .toJson();
+        else if (!start.givesScript)
+            state = QJsonDocument(QJsonObject{{QStringLiteral("Windows"), QJsonArray{window}}}).toJson();
+        if (start.givesScript) {
+            QFile file(script);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(scriptBytes);
+        }
         const QString text = start.givesScript ? QStringLiteral("SELECT 1;\n") : QStringLiteral("-- tab %1").arg(start.selected + 1);
 
         LaunchedShell shell(start.givesScript ? QStringList{script} : QStringList(), state);
@@ -503,6 +526,16 @@ TEST(Launch, TheKeysTypedAfterAStartGoIntoTheScriptInFront)
                                           std::chrono::seconds(10)))
             << front->currentQuery().toStdString();
         EXPECT_FALSE(QApplication::activeModalWidget());
+        if (start.givesScript) {
+            QTest::keyClick(focus, Qt::Key_S, Qt::ControlModifier);
+            const QByteArray saved = QByteArray("\xEF\xBB\xBFtyped") + scriptBytes.mid(3);
+            const auto fileBytes = [&script] {
+                QFile file(script);
+                return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            };
+            EXPECT_TRUE(MorrowTest::waitUntil([&] { return fileBytes() == saved; }, std::chrono::seconds(10)))
+                << fileBytes().toStdString();
+        }
         for (Document* open : Document::allDocuments()) {
             for (TabDocument* tab : open->mainTabController()->tabDocuments())
                 tab->updateChangeCount(TabDocument::ChangeType::Cleared);
@@ -511,6 +544,7 @@ TEST(Launch, TheKeysTypedAfterAStartGoIntoTheScriptInFront)
         }
         if (QWidget* modal = QApplication::activeModalWidget())
             modal->close();
+        closeFileWindows();
         MorrowTest::pumpEvents(std::chrono::milliseconds(100));
     }
 }

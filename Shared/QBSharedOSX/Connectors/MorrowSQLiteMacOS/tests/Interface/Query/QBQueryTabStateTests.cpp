@@ -51,6 +51,7 @@
 #include <QUuid>
 
 #include <gtest/gtest.h>
+#include <atomic>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -70,6 +71,25 @@ public:
 private:
     std::optional<QString> m_text;
     QString m_error;
+};
+
+// A text known up front that comes in only once the test lets it.
+class GatedStaticLoader : public MorrowStaticQueryLoader {
+public:
+    explicit GatedStaticLoader(const QString& text) : MorrowStaticQueryLoader(text) {}
+    std::optional<QString> loadQuery(QBError* error) override
+    {
+        m_open.wait(false);
+        return MorrowStaticQueryLoader::loadQuery(error);
+    }
+    void open()
+    {
+        m_open = true;
+        m_open.notify_all();
+    }
+
+private:
+    std::atomic<bool> m_open{false};
 };
 
 QString queryTabStateStore(const QString& folder, const QString& name)
@@ -282,6 +302,24 @@ TEST_F(QueryTabState, LoadersFillTheTabAndFailuresSayWhy)
         EXPECT_EQ(tab->tabModel()->title(), QStringLiteral("Script"));
         EXPECT_EQ(tab->cleanQueryText(), shown);
     }
+}
+
+// A restored tab's text comes in after the tab shows: the keys typed into it
+// meanwhile go in once the text is there, where the caret is, as typed after.
+TEST_F(QueryTabState, KeysTypedWhileARestoredTabsTextComesInGoIntoIt)
+{
+    document = controller.newDocument();
+    auto loader = std::make_shared<GatedStaticLoader>(QStringLiteral("-- restored"));
+    const auto release = qScopeGuard([&] { loader->open(); });
+    SQLDocument* sql = document->addQueryTabWithQueryLoader(loader, QStringLiteral("Untitled 1.sql"), sqlite, false);
+    auto* tab = qobject_cast<QBQueryTabViewController*>(sql->tabViewController());
+    ASSERT_TRUE(tab);
+    QTest::keyClicks(tab->queryTextView(), QStringLiteral("ab"));
+    loader->open();
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return tab->currentQuery() == QStringLiteral("ab-- restored"); }))
+        << tab->currentQuery().toStdString();
+    EXPECT_FALSE(tab->queryTextView()->isReadOnly());
+    EXPECT_EQ(tab->cleanQueryText(), QStringLiteral("-- restored"));
 }
 
 TEST_F(QueryTabState, ALoaderRunIsNotRecordedTheNextRunIs)
