@@ -745,6 +745,48 @@ QString quitGridName(const QString& path)
     return cursor && cursor->next() ? cursor->stringForColumnIndex(0) : QStringLiteral("missing");
 }
 
+// A query tab of the window on the SQLite file, its query run and its one
+// grid editable; nulls, with the failure added, where a step did not come.
+struct GridTab {
+    SQLDocument* script = nullptr;
+    QBQueryTabViewController* tab = nullptr;
+    QBResultSetViewController* grid = nullptr;
+};
+
+GridTab runGridTab(Document* document, const QString& path, const QString& query, const QString& name,
+                   const std::function<void(SQLDocument*, QBQueryTabViewController*)>& beforeRun = {})
+{
+    GridTab made;
+    const QUrl url = QUrl::fromLocalFile(path);
+    const auto dbc = SQLiteDatabaseConnectionDetails::make(url, url, name);
+    document->openDBC(dbc);
+    made.script = document->addQueryTabWithText(query, QStringLiteral("Grid.sql"), dbc);
+    made.tab = made.script ? qobject_cast<QBQueryTabViewController*>(made.script->tabViewController()) : nullptr;
+    if (!made.tab) {
+        ADD_FAILURE() << "no query tab";
+        return {};
+    }
+    if (beforeRun)
+        beforeRun(made.script, made.tab);
+    QSignalSpy finished(made.tab, &QBQueryTabViewController::queryExecutionDidFinish);
+    made.tab->onExecute(QVariant());
+    if (!(finished.count() > 0 || finished.wait(20000))) {
+        ADD_FAILURE() << "the query did not finish";
+        return {};
+    }
+    const auto grids = made.tab->queryTabResultsViewController()->resultViewHolder();
+    if (grids.size() != 1) {
+        ADD_FAILURE() << "the query showed " << grids.size() << " grids";
+        return {};
+    }
+    made.grid = grids.first();
+    if (!MorrowTest::waitUntil([&] { return made.grid->editController()->canEditTableColumn(0, 1); }, std::chrono::seconds(20))) {
+        ADD_FAILURE() << "the grid did not become editable";
+        return {};
+    }
+    return made;
+}
+
 } // namespace
 
 // An edited cell not yet applied is unsaved work: its tab shows it, the quit
@@ -769,27 +811,19 @@ TEST(Quit, APendingGridEditIsAppliedDiscardedOrKeptAsTheQuitIsAnswered)
         const QString path = folder.filePath(QStringLiteral("grid.sqlite"));
         ASSERT_TRUE(makeSQLiteFile(path, {QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT)"),
                                            QStringLiteral("INSERT INTO t VALUES (1, 'ant'), (2, 'bee')")}));
-        const QUrl url = QUrl::fromLocalFile(path);
-        const auto dbc = SQLiteDatabaseConnectionDetails::make(url, url, QStringLiteral("quit-grid-%1").arg(c.name));
         AnsweringDialogs dialogs;
         dialogs.response = c.response;
         LaunchedShell shell;
         Document* document = shell.delegate().documentController()->newDocument();
-        document->openDBC(dbc);
-        SQLDocument* script = document->addQueryTabWithText(QStringLiteral("SELECT id, name FROM t"), QStringLiteral("Grid.sql"), dbc);
-        ASSERT_TRUE(script);
-        script->updateChangeCount(TabDocument::ChangeType::Cleared);
-        auto* tab = qobject_cast<QBQueryTabViewController*>(script->tabViewController());
-        ASSERT_TRUE(tab);
-        tab->markCurrentQueryAsClean();
-        tab->tabModel()->setTitle(QStringLiteral("Grid.sql"));
-        QSignalSpy finished(tab, &QBQueryTabViewController::queryExecutionDidFinish);
-        tab->onExecute(QVariant());
-        ASSERT_TRUE(finished.count() > 0 || finished.wait(20000));
-        const auto grids = tab->queryTabResultsViewController()->resultViewHolder();
-        ASSERT_EQ(grids.size(), 1);
-        QBResultSetEditController* edits = grids.first()->editController();
-        ASSERT_TRUE(MorrowTest::waitUntil([&] { return edits->canEditTableColumn(0, 1); }, std::chrono::seconds(20)));
+        const GridTab made = runGridTab(document, path, QStringLiteral("SELECT id, name FROM t"),
+                                        QStringLiteral("quit-grid-%1").arg(c.name), [](SQLDocument* script, QBQueryTabViewController* tab) {
+                                            script->updateChangeCount(TabDocument::ChangeType::Cleared);
+                                            tab->markCurrentQueryAsClean();
+                                            tab->tabModel()->setTitle(QStringLiteral("Grid.sql"));
+                                        });
+        ASSERT_TRUE(made.grid);
+        SQLDocument* script = made.script;
+        QBResultSetEditController* edits = made.grid->editController();
         EXPECT_EQ(document->mainTabController()->numberOfUnsavedDocuments(), 0);
 
         edits->setObjectValue(QStringLiteral("wasp"), 1, 0);
@@ -846,31 +880,22 @@ TEST(QueryTabGridEdits, CtrlReturnInTheGridAppliesAndARunAsksBeforeItReplacesThe
         const QString path = folder.filePath(QStringLiteral("grid.sqlite"));
         ASSERT_TRUE(makeSQLiteFile(path, {QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT, note TEXT)"),
                                            QStringLiteral("INSERT INTO t VALUES (1, 'ant', 'NULL'), (2, 'bee', NULL)")}));
-        const QUrl url = QUrl::fromLocalFile(path);
-        const auto dbc = SQLiteDatabaseConnectionDetails::make(url, url, QStringLiteral("run-grid-%1").arg(c.name));
         AnsweringDialogs dialogs;
         dialogs.response = c.response;
         LaunchedShell shell;
         Document* document = menuTestWindow(shell);
-        document->openDBC(dbc);
-        SQLDocument* script = document->addQueryTabWithText(QStringLiteral("SELECT id, name, note FROM t"), QStringLiteral("Grid.sql"), dbc);
-        ASSERT_TRUE(script);
-        auto* tab = qobject_cast<QBQueryTabViewController*>(script->tabViewController());
-        ASSERT_TRUE(tab);
         ASSERT_TRUE(activate(document));
-        QSignalSpy finished(tab, &QBQueryTabViewController::queryExecutionDidFinish);
-        tab->onExecute(QVariant());
-        ASSERT_TRUE(finished.count() > 0 || finished.wait(20000));
-        const auto grids = tab->queryTabResultsViewController()->resultViewHolder();
-        ASSERT_EQ(grids.size(), 1);
-        QBResultSetViewController* grid = grids.first();
+        const GridTab made = runGridTab(document, path, QStringLiteral("SELECT id, name, note FROM t"),
+                                        QStringLiteral("run-grid-%1").arg(c.name));
+        ASSERT_TRUE(made.grid);
+        QBQueryTabViewController* tab = made.tab;
+        QBResultSetViewController* grid = made.grid;
         QBResultSetEditController* edits = grid->editController();
-        ASSERT_TRUE(MorrowTest::waitUntil([&] { return edits->canEditTableColumn(0, 1); }, std::chrono::seconds(20)));
         edits->setObjectValue(QStringLiteral("wasp"), 1, 0);
         ASSERT_EQ(edits->pendingChangeCount(), 1u);
         const auto firstRows = grid->resultSet();
         const QPointer<QBResultSetViewController> keptGrid(grid);
-        finished.clear();
+        QSignalSpy finished(tab, &QBQueryTabViewController::queryExecutionDidFinish);
 
         if (c.response < 0) {
             QSignalSpy readBack(edits, &QBResultSetEditController::rowsReadBack);
