@@ -8,6 +8,8 @@ include(GenerateExportHeader)
 # larger batches would leave one core compiling a last batch alone on a
 # two-core machine. The largest batch takes g++ about 3.4 GB.
 set(MORROW_UNITY_BATCH_SIZE 48 CACHE STRING "Files per compiler run in a unity build (MORROW_UNITY)")
+set(MORROW_SANITIZE_DEBUG_INFO -g1 CACHE STRING
+    "Debug information of the sanitizer trees (MORROW_SANITIZE, MORROW_TSAN): -g1 holds the reports' file:line, -g a debugger's locals too")
 
 function(_morrow_common_flags target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
@@ -28,9 +30,13 @@ function(_morrow_common_flags target)
     target_link_options(${target} PRIVATE -fsanitize=thread)
   endif()
   if(MORROW_SANITIZE OR MORROW_TSAN)
-    # The debug information stays in .dwo files beside the objects: the
-    # linker neither reads nor copies it, and ccache keeps it apart.
-    target_compile_options(${target} PRIVATE -gsplit-dwarf)
+    # A report prints each frame's function and file:line, which the line
+    # tables of -g1 hold; the types and locals of a full -g are read only by
+    # a debugger and cost g++ about 5 % of each batch. They stay in the
+    # objects: the sanitizers' own reader of them (libbacktrace) reads no
+    # .dwo, so split into .dwo files (-gsplit-dwarf) every frame of ours lost
+    # its file:line.
+    target_compile_options(${target} PRIVATE ${MORROW_SANITIZE_DEBUG_INFO})
   endif()
   if(MORROW_LLD)
     target_link_options(${target} PRIVATE -fuse-ld=lld)
