@@ -323,7 +323,7 @@ QBDatabaseTreeEntryPointer QBDatabaseTreeEntry::copy() const
     QBDatabaseTreeEntryPointer made = createEntryOfClass(className());
     if (!made)
         return nullptr;
-    made->initWithDictionaryRepresentation(dictionaryRepresentation(), m_dbc);
+    made->initWithDictionaryRepresentation(dictionaryRepresentation(), dbc());
     made->setDelegate(weakDelegate());
     if (m_searchResult)
         made->setSearchResult(std::make_shared<QBDatabaseTreeEntrySearchResult>(*m_searchResult));
@@ -334,7 +334,7 @@ QBDatabaseTreeEntryPointer QBDatabaseTreeEntry::createErrorDetailsTreeEntry(cons
 {
     auto entry = create<QBDatabaseTreeEntryErrorDetails>();
     entry->setErrorDetails(error);
-    entry->setDbc(m_dbc);
+    entry->setDbc(dbc());
     entry->setParent(shared_from_this());
     entry->setDelegate(weakDelegate());
     return entry;

@@ -198,9 +198,20 @@ public:
     // Read from workers too (the query helper asks it for the SSH delegate).
     std::shared_ptr<QBDatabaseTreeEntryProtocol> delegate() const { return weakDelegate().lock(); }
     std::weak_ptr<QBDatabaseTreeEntryProtocol> weakDelegate() const;
-    std::shared_ptr<MorrowDBC> dbc() const { return m_dbc; }
+    // Read from workers too (a search refresh runs its queries with it)
+    // while the main thread may set it: the pointer is read and set under
+    // its lock, never torn.
+    std::shared_ptr<MorrowDBC> dbc() const
+    {
+        std::lock_guard lock(m_dbcMutex);
+        return m_dbc;
+    }
     // Keeps the object it is given.
-    virtual void setDbc(const std::shared_ptr<MorrowDBC>& dbc) { m_dbc = dbc; }
+    virtual void setDbc(const std::shared_ptr<MorrowDBC>& dbc)
+    {
+        std::lock_guard lock(m_dbcMutex);
+        m_dbc = dbc;
+    }
     std::shared_ptr<QBDatabaseTreeEntrySearchResult> searchResult() const { return m_searchResult; }
     void setSearchResult(const std::shared_ptr<QBDatabaseTreeEntrySearchResult>& value) { m_searchResult = value; }
 
@@ -264,6 +275,7 @@ private:
     QIcon m_image;
     mutable std::mutex m_delegateMutex;
     std::weak_ptr<QBDatabaseTreeEntryProtocol> m_delegate;
+    mutable std::mutex m_dbcMutex;
     std::shared_ptr<MorrowDBC> m_dbc;
     std::shared_ptr<QBDatabaseTreeEntrySearchResult> m_searchResult;
     std::unique_ptr<QBSemaphore> m_loadSemaphore;
