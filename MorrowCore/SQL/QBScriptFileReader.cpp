@@ -219,7 +219,7 @@ bool QBScriptFileReader::nextToRun(QStringList* texts, QBError* error)
                 restart = qsizetype(statements.at(index + 1)->queryRange().location);
             else if (m_atEndSplit)
                 restart = m_lastText.size();
-            m_handed.append({restart, m_runDelimiter});
+            m_handed.append({restart, m_runDelimiter, statement->lineNumberOffset()});
         }
     }
     return true;

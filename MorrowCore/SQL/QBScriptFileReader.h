@@ -43,6 +43,9 @@ public:
     // reads them) taken out, each statement's own delimiter, when it is not
     // ";", cut from its end, and a statement of nothing else left out.
     bool nextToRun(QStringList* texts, QBError* error = nullptr);
+    // The file's line (from 0) the statement of text index of nextToRun's
+    // last answer was split at: its text may begin with line breaks of it.
+    quint64 lineOfRun(qsizetype index) const { return index < m_handed.size() ? m_handed.at(index).line : 0; }
     // How much of the file has been read, from 0 to 1.
     double fractionRead() const;
     // Told the fraction read after each piece read, on the reading thread,
@@ -91,6 +94,7 @@ private:
     struct Handed {
         qsizetype restart;
         QString delimiter;
+        quint64 line;
     };
     QList<Handed> m_handed;
     // Whether m_lastText ran to the end of the file.

@@ -152,11 +152,12 @@ public:
     void beginExportTableAsJSON(const QStringList& tablePath, const std::shared_ptr<MorrowDBC>& dbc, const QString& path);
     void beginImportFromSQL(const std::shared_ptr<MorrowDBC>& dbc, const QString& path);
     // Runs a script file's statements through run, in order, as the engine's
-    // own client sends them, following the script's own switch of how its
-    // session reads strings. False at the first statement run refuses, or
-    // where the file cannot be read on; the error says which.
+    // own client sends them, with the file's line (from 0) each was split at,
+    // following the script's own switch of how its session reads strings.
+    // False at the first statement run refuses, or where the file cannot be
+    // read on; the error says which.
     static bool runScriptStatements(QBScriptFileReader& reader, MorrowDatabaseClient& client,
-                                    const std::function<bool(const QString& statement, QBError* error)>& run,
+                                    const std::function<bool(const QString& statement, quint64 line, QBError* error)>& run,
                                     QBError* error);
 
     // Export of objects as an SQL script: the sender is a

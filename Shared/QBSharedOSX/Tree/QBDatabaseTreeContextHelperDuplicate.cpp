@@ -331,7 +331,7 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
             MorrowDatabaseConnectionPool::executeQuery(
                 [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* poolError) {
                     qint64& done = ran;
-                    const auto runOne = [&](const QString& statement, QBError* statementError) {
+                    const auto runOne = [&](const QString& statement, quint64, QBError* statementError) {
                         if (done % 10 == 0)
                             progress->setProgress(double(done) / double(std::max<qint64>(statementCount, 1)) * 100.0,
                                                   QStringLiteral("Importing into '%1' (%2 of %3)...")

@@ -20,6 +20,7 @@
 #include <MorrowCore/Client/MorrowStringModeClient.h>
 #include <MorrowCore/QueryLoaders/MorrowFileQueryLoader.h>
 #include <MorrowCore/SQL/QBScriptFileReader.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Concurrency/QBMinimumDelay.h>
 #include <QBCore/Concurrency/QBPowerManagementHelper.h>
@@ -311,8 +312,14 @@ void QBDatabaseTreeContextHelper::beginImportFromSQL(const std::shared_ptr<Morro
             [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error) {
                 QBPowerManagementHelper::sharedInstance().increase();
                 qint64 ran = 0;
-                runScriptStatements(reader, *client, [&](const QString& statement, QBError* statementError) {
-                    if (!client->executeNonQuery(statement, statementError))
+                runScriptStatements(reader, *client, [&](const QString& statement, quint64 line, QBError* statementError) {
+                    // As a query tab runs it: a dump's lines of its client's
+                    // own (psql's \restrict, a COPY's data) are the
+                    // connector's to follow, and an error names the file's line.
+                    auto results = std::make_shared<QBDatabaseResultSetHelper>();
+                    client->executeQueryDetails({std::make_shared<QBQueryDetails>(statement, line, QBRange{0, statement.size()})},
+                                                results, {}, statementError);
+                    if (!statementError->isNull())
                         return false;
                     if (++ran % 10 == 0)
                         progress->setProgress(double(ran) / double(std::max<qint64>(statementCount, 1)) * 100.0,
@@ -334,7 +341,7 @@ void QBDatabaseTreeContextHelper::beginImportFromSQL(const std::shared_ptr<Morro
 }
 
 bool QBDatabaseTreeContextHelper::runScriptStatements(QBScriptFileReader& reader, MorrowDatabaseClient& client,
-                                                      const std::function<bool(const QString&, QBError*)>& run,
+                                                      const std::function<bool(const QString&, quint64, QBError*)>& run,
                                                       QBError* error)
 {
     // A session whose statement switched how it reads strings (the script's
@@ -343,7 +350,7 @@ bool QBDatabaseTreeContextHelper::runScriptStatements(QBScriptFileReader& reader
     QStringList statements;
     while (reader.nextToRun(&statements, error) && !statements.isEmpty()) {
         for (qsizetype index = 0; index < statements.size(); ++index) {
-            if (!run(statements.at(index), error))
+            if (!run(statements.at(index), reader.lineOfRun(index), error))
                 return false;
             const bool backslashes = stringMode && stringMode->sessionReadsBackslashEscapes();
             if (stringMode && backslashes != reader.backslashEscapes()) {

@@ -522,6 +522,72 @@ TEST(PostgresObjectExport, AWholeDatabaseComesBackWhole)
     EXPECT_EQ(wholeDatabasePicture(away.name).toStdString(), expected.toStdString());
 }
 
+// The engine's own plain dump, loaded by the tree's Import From SQL, makes
+// what psql -f makes of it: its \restrict lines are psql's, its rows come as
+// COPY … FROM stdin data and its large objects through lo_open and lowrite
+// in one transaction. An error names the file's line.
+TEST(PostgresObjectExport, TheEnginesPlainDumpLoadsBackThroughImportFromSQL)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    registerMorrowPostgresCore();
+    registerMorrowPostgresUI();
+    PostgresTest::ScratchDatabase source(QStringLiteral("morrow_dump_import"));
+    ASSERT_EQ(source.exec(QString::fromUtf8(wholeDatabaseSchema)
+                          + QStringLiteral("CREATE TABLE files (id integer PRIMARY KEY, body bytea, doc oid);"
+                                           "INSERT INTO files VALUES (1, decode('00ff5c0a', 'hex'), lo_from_bytea(0, '\\x00ff'::bytea)),"
+                                           " (2, NULL, NULL);"))
+                  .toStdString(),
+              "");
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("plain.sql"));
+    QString failure;
+    PostgresTest::pgDump(source.name(), {QStringLiteral("--no-owner"), QStringLiteral("--file=") + file}, &failure);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString dump = QString::fromUtf8(written.readAll());
+    for (const char* part : {"FROM stdin;", "lowrite(", "set_config('search_path', '', false)"})
+        ASSERT_TRUE(dump.contains(QLatin1String(part))) << part;
+    // Everything a dump of it holds, large objects and functions included.
+    const auto picture = [](const QString& database) -> QString {
+        QString dumpFailure;
+        const QString whole = PostgresTest::pgDump(database, {QStringLiteral("--no-owner")}, &dumpFailure);
+        return dumpFailure + PostgresTest::withoutRestrictLines(whole);
+    };
+    PostgresTest::ScratchDatabase reference(QStringLiteral("morrow_dump_import_psql"));
+    PostgresTest::psql(reference.name(), {QStringLiteral("-f"), file}, &failure);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    const QString expected = picture(source.name());
+    ASSERT_EQ(picture(reference.name()).toStdString(), expected.toStdString());
+
+    PostgresExportDialogs dialogs;
+    QBDatabaseTreeViewController panel;
+    PostgresDatabaseTreeContextHelper helper(&panel);
+    PostgresTest::ScratchDatabase copy(QStringLiteral("morrow_dump_import_copy"));
+    {
+        QSignalSpy finished(&helper, &QBDatabaseTreeContextHelper::backgroundActionFinished);
+        helper.beginImportFromSQL(copy.details(), file);
+        ASSERT_TRUE(finished.wait(120000));
+        ASSERT_EQ(dialogs.alerts.size(), 1);
+        EXPECT_EQ(dialogs.alerts.first().toStdString(), "Import success The import has completed successfully.");
+        EXPECT_EQ(picture(copy.name()).toStdString(), expected.toStdString());
+    }
+
+    // A statement the server refuses, far down the file: the alert says its line.
+    const QString broken = folder.filePath(QStringLiteral("broken.sql"));
+    QFile brokenFile(broken);
+    ASSERT_TRUE(brokenFile.open(QIODevice::WriteOnly));
+    brokenFile.write("SELECT 1;\n\n-- a comment\nCREATE TABLE ok_first (a integer);\nSELECT\n  nothing_here;\n");
+    brokenFile.close();
+    PostgresTest::ScratchDatabase other(QStringLiteral("morrow_dump_import_broken"));
+    dialogs.alerts.clear();
+    QSignalSpy finished(&helper, &QBDatabaseTreeContextHelper::backgroundActionFinished);
+    helper.beginImportFromSQL(other.details(), broken);
+    ASSERT_TRUE(finished.wait(120000));
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_TRUE(dialogs.alerts.first().contains(QLatin1String("LINE 6:   nothing_here;"))) << dialogs.alerts.first().toStdString();
+}
+
 // Parents and children written while the export runs: the parent table is
 // read first, the children later, and the script still loads with its
 // foreign key checked, as every table is read as of one moment.
