@@ -1496,6 +1496,35 @@ TEST_P(MorrowInterfaceCommands, ARestoredConnectionWithoutItsPasswordAsksForItWh
     const QBDatabaseTreeEntryPointer server = model->rootEntries().first();
     MorrowTest::pumpEvents(std::chrono::milliseconds(100));
     EXPECT_TRUE(prompts().isEmpty()) << "restoring asked for a password before the user asked for anything";
+    // An item of the entry's menu that needs the server (a new query, making
+    // a database, an import) asks for the password before it runs, never
+    // failing at the server's "no password supplied"; Disconnect needs none.
+    {
+        tree->treeWrapperViewController()->displayContextMenuForRow(model->indexForEntry(server.get()));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu) << "the row's menu did not open";
+        const auto closeMenu = qScopeGuard([menu] { menu->close(); });
+        QAction* needsServer = nullptr;
+        QAction* disconnect = nullptr;
+        for (QAction* item : menu->actions()) {
+            if (item->text() == QLatin1String("Disconnect"))
+                disconnect = item;
+            else if (!needsServer && !item->menu() && !item->isSeparator() && item->isEnabled()
+                     && item->text() != QLatin1String("Refresh") && !item->property(QBDatabaseTreeEntry::withoutServerProperty).toBool())
+                needsServer = item;
+        }
+        ASSERT_TRUE(disconnect);
+        EXPECT_TRUE(disconnect->property(QBDatabaseTreeEntry::withoutServerProperty).toBool());
+        if (needsServer) {
+            needsServer->trigger();
+            ASSERT_EQ(prompts().size(), 1) << needsServer->text().toStdString() << " asked for no password";
+            prompts().first()->onCancel();
+            MorrowTest::pumpEvents(std::chrono::milliseconds(100));
+        }
+        disconnect->trigger();
+        MorrowTest::pumpEvents(std::chrono::milliseconds(100));
+        EXPECT_TRUE(prompts().isEmpty()) << "Disconnect asked for a password";
+    }
     tree->doRefreshDatabaseTreeEntry(server);
     ASSERT_EQ(prompts().size(), 1) << "the first refresh asked for no password";
     EXPECT_EQ(prompts().first()->infoString(),

@@ -687,20 +687,27 @@ QAction* QBDatabaseTreeEntry::refreshMenuItem(QObject* parent)
     return item;
 }
 
+QAction* QBDatabaseTreeEntry::withoutServer(QAction* item)
+{
+    item->setProperty(withoutServerProperty, true);
+    return item;
+}
+
 QAction* QBDatabaseTreeEntry::connectMenuItem(QObject* parent)
 {
-    return makeMenuItem(QStringLiteral("Connect..."), &QBDatabaseTreeContextHelper::openConnectionDialog, QVariant(), parent);
+    return withoutServer(makeMenuItem(QStringLiteral("Connect..."), &QBDatabaseTreeContextHelper::openConnectionDialog, QVariant(), parent));
 }
 
 QAction* QBDatabaseTreeEntry::disconnectMenuItem(QObject* parent)
 {
-    return makeMenuItem(QStringLiteral("Disconnect"), &QBDatabaseTreeContextHelper::disconnectFromServer, QVariant::fromValue(shared_from_this()), parent);
+    return withoutServer(makeMenuItem(QStringLiteral("Disconnect"), &QBDatabaseTreeContextHelper::disconnectFromServer,
+                                      QVariant::fromValue(shared_from_this()), parent));
 }
 
 QAction* QBDatabaseTreeEntry::closeConnectionsMenuItem(QObject* parent)
 {
-    return makeMenuItem(QStringLiteral("Close open connections"), &QBDatabaseTreeContextHelper::closeOpenConnections,
-                        QVariant::fromValue(shared_from_this()), parent);
+    return withoutServer(makeMenuItem(QStringLiteral("Close open connections"), &QBDatabaseTreeContextHelper::closeOpenConnections,
+                                      QVariant::fromValue(shared_from_this()), parent));
 }
 
 QAction* QBDatabaseTreeEntry::newQueryMenuItem(QObject* parent)

@@ -161,6 +161,9 @@ public:
 
     // Shared menu items; each belongs to the given parent.
     QAction* refreshMenuItem(QObject* parent);
+    // The property of a menu item that needs no session of the server
+    // (connecting, disconnecting): performed without asking for a password.
+    static constexpr const char* withoutServerProperty = "withoutServer";
     QAction* connectMenuItem(QObject* parent);
     QAction* disconnectMenuItem(QObject* parent);
     QAction* closeConnectionsMenuItem(QObject* parent);
@@ -258,6 +261,7 @@ protected:
     QBSemaphore& loadSemaphore();
 
 private:
+    static QAction* withoutServer(QAction* item);
     void removeChildOnMainThread(const QBDatabaseTreeEntryPointer& child);
     QAction* makeHandlerMenuItem(const QString& title, const QVariant& representedObject, QObject* parent, QObject* helper,
                                  std::function<void(QObject* helper, const QVariant& sender)> call);

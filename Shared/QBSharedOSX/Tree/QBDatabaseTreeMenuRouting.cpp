@@ -10,33 +10,47 @@
 
 namespace QBDatabaseTreeMenuRouting {
 
-void performAction(QAction* item, QWidget* window)
+namespace {
+
+// What performing the item does, read from it now: a menu may be gone by
+// the time a gate calls it.
+std::function<void()> boundAction(QAction* item, QWidget* window)
 {
-    if (const auto handler = item->property("handler").value<QBDatabaseTreeMenuHandler>(); handler.call) {
-        handler.call(item->data());
-        return;
-    }
+    const QVariant data = item->data();
+    if (const auto handler = item->property("handler").value<QBDatabaseTreeMenuHandler>(); handler.call)
+        return [call = handler.call, data] { call(data); };
     const QByteArray action = item->property("action").toByteArray();
     if (action.isEmpty())
-        return;
-    if (auto* target = item->property("target").value<QObject*>()) {
-        if (QMetaObject::invokeMethod(target, action.constData(), Q_ARG(QVariant, item->data())))
+        return [] {};
+    return [action, data, target = QPointer<QObject>(item->property("target").value<QObject*>()), window = QPointer<QWidget>(window)] {
+        if (target && QMetaObject::invokeMethod(target, action.constData(), Q_ARG(QVariant, data)))
             return;
-    }
-    QBResponderChain::sendAction(action, item->data(), window);
+        QBResponderChain::sendAction(action, data, window);
+    };
 }
 
-void connectMenu(QMenu* menu, QWidget* window)
+} // namespace
+
+void performAction(QAction* item, QWidget* window)
+{
+    boundAction(item, window)();
+}
+
+void connectMenu(QMenu* menu, QWidget* window, const QBDatabaseTreeMenuGate& gate)
 {
     if (!menu)
         return;
     QPointer<QWidget> weakWindow(window);
     for (QAction* item : menu->actions()) {
         if (QMenu* submenu = item->menu()) {
-            connectMenu(submenu, window);
+            connectMenu(submenu, window, gate);
             continue;
         }
-        QObject::connect(item, &QAction::triggered, item, [item, weakWindow] { performAction(item, weakWindow); });
+        QObject::connect(item, &QAction::triggered, item, [item, weakWindow, gate] {
+            std::function<void()> perform = boundAction(item, weakWindow);
+            if (!gate || !gate(*item, perform))
+                perform();
+        });
     }
 }
 

@@ -322,7 +322,8 @@ bool QBDatabaseTreeWrapperViewController::askForPasswordBeforeLoading(const QBDa
     if (connectionId.isEmpty() || !m_connectionsAwaitingPassword.contains(connectionId))
         return false;
     const SQLRecentConnectionPointer saved = MorrowConnectionPersistance::sharedInstance().recentConnectionForId(connectionId);
-    if (!saved || !QBPasswordRequiredWindowController::asksForPassword(*saved)) {
+    // A password typed elsewhere (a restored tab's prompt) reached the entry's details.
+    if (!saved || !QBPasswordRequiredWindowController::asksForPassword(*saved) || !dbc->password().isEmpty()) {
         m_connectionsAwaitingPassword.remove(connectionId);
         return false;
     }
@@ -337,6 +338,20 @@ bool QBDatabaseTreeWrapperViewController::askForPasswordBeforeLoading(const QBDa
             load();
         });
     return true;
+}
+
+QBDatabaseTreeMenuGate QBDatabaseTreeWrapperViewController::passwordGate(const QBDatabaseTreeEntryPointer& entry)
+{
+    // An entry's action (an import, an export, a drop) on a connection
+    // restored without its password asks for it first, as opening the entry does.
+    if (!entry)
+        return {};
+    QPointer<QBDatabaseTreeWrapperViewController> self(this);
+    return [self, entry](const QAction& item, std::function<void()> perform) {
+        if (item.property(QBDatabaseTreeEntry::withoutServerProperty).toBool())
+            return false;
+        return self && self->askForPasswordBeforeLoading(entry, std::move(perform));
+    };
 }
 
 void QBDatabaseTreeWrapperViewController::doRefreshDatabaseTreeEntry(const QBDatabaseTreeEntryPointer& entry)
@@ -681,7 +696,7 @@ QMenu* QBDatabaseTreeWrapperViewController::menuForEvent(const QPoint& viewportP
     }
     if (menu) {
         QBMenu::makeSmall(menu);
-        QBDatabaseTreeMenuRouting::connectMenu(menu, window());
+        QBDatabaseTreeMenuRouting::connectMenu(menu, window(), passwordGate(entry));
     }
     QBLogHelper::sharedInstance().logEvent(QStringLiteral("QBDatabaseTreeViewController"),
                  QVariantMap{{QStringLiteral("Action"), QStringLiteral("DisplayContext")}, {QStringLiteral("From"), QStringLiteral("menuForEvent")}});
@@ -701,7 +716,7 @@ void QBDatabaseTreeWrapperViewController::displayContextMenuForRow(const QModelI
     if (!menu)
         return;
     QBMenu::makeSmall(menu);
-    QBDatabaseTreeMenuRouting::connectMenu(menu, window());
+    QBDatabaseTreeMenuRouting::connectMenu(menu, window(), passwordGate(entry));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const QRect row = m_outline->visualRect(index);
     menu->popup(m_outline->viewport()->mapToGlobal(QPoint(row.left() + 15, row.top() + int(entry->tableCellHeight()) + 5)));

@@ -2,6 +2,7 @@
 
 #include "QBSharedExport.h"
 #include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 #include <QBSharedOSX/Tree/QBOutlineView.h>
 
 #include <QHash>
@@ -72,6 +73,8 @@ public:
     // True when the entry's connection awaits its password: the prompt is up
     // and load runs once it was answered.
     bool askForPasswordBeforeLoading(const QBDatabaseTreeEntryPointer& entry, std::function<void()> load);
+    // What a menu of the entry asks before an item is performed.
+    QBDatabaseTreeMenuGate passwordGate(const QBDatabaseTreeEntryPointer& entry);
     // A root rebuilt from the saved tree: shown as it was saved, its saved
     // rows opened again, and nothing connected, until the user opens,
     // expands or refreshes one of its entries. Then the whole root is read
