@@ -2,6 +2,7 @@
 
 #include "Dialogs/QBDialogProvider.h"
 #include "Windows/QBDimView.h"
+#include "Windows/QBSheetKeys.h"
 
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
@@ -108,6 +109,7 @@ void QBWindowController::beginSheetModalForWindow(QWidget* parent, CompletionHan
     }
     setWindowModality(Qt::WindowModal);
     QBDialogProvider::shared().beginSheet(parentWindow, this);
+    QBSheetKeys::follow(this, parentWindow);
     m_beginTimestamp = now();
 }
 
