@@ -274,3 +274,47 @@ TEST(QueryTabTransactions, ClosingATabItsWindowOrQuittingAsksAboutTheOpenTransac
             document->window()->close();
     }
 }
+
+// A COMMIT the server refuses (a deferred constraint checked at the end) is
+// shown, and the tab stays; the failed COMMIT ended the transaction, so the
+// next close asks nothing.
+TEST(QueryTabTransactions, ACommitTheServerRefusesIsShownAndTheTabStays)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    const QString table = QStringLiteral("txn_refused_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+    AnsweringDialogs dialogs;
+    dialogs.response = QBOpenTransactions::commitResponse;
+    LaunchedShell shell;
+    const std::shared_ptr<MorrowDBC> details = transactionServerDetails(Engine::PostgreSQL, QString());
+    ASSERT_TRUE(details);
+    const std::shared_ptr<MorrowDatabaseClient> other = otherSession(Engine::PostgreSQL);
+    ASSERT_TRUE(other);
+    QBError error;
+    ASSERT_TRUE(other->executeNonQuery(QStringLiteral("CREATE TABLE %1 (id integer PRIMARY KEY, price integer "
+                                                      "UNIQUE DEFERRABLE INITIALLY DEFERRED)").arg(table), &error)
+                && other->executeNonQuery(QStringLiteral("INSERT INTO %1 VALUES (1, 5), (2, 6)").arg(table), &error))
+        << error.localizedDescription().toStdString();
+    const QPointer<Document> document = shell.delegate().documentController()->newDocument();
+    const TransactionTab made =
+        runTransactionTab(document, details, QStringLiteral("BEGIN;\nUPDATE %1 SET price = 6 WHERE id = 1;").arg(table));
+    ASSERT_TRUE(made.tab);
+
+    document->mainTabController()->closeTab();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return dialogs.alerts.size() == 2; }, std::chrono::seconds(30)))
+        << alertTexts(dialogs);
+    EXPECT_EQ(dialogs.alerts[1].messageText, QStringLiteral("The transaction could not be committed."));
+    EXPECT_EQ(dialogs.alerts[1].style, QBAlert::Style::Critical);
+    EXPECT_TRUE(dialogs.alerts[1].informativeText.startsWith(QStringLiteral("“Prices.sql” on “txn-pg”: ")))
+        << dialogs.alerts[1].informativeText.toStdString();
+    MorrowTest::pumpEvents(std::chrono::milliseconds(200));
+    EXPECT_FALSE(closed(Closing::Tab, made, shell));
+    EXPECT_EQ(priceSeen(other.get(), table, QString()).toStdString(), "5");
+
+    document->mainTabController()->closeTab();
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return closed(Closing::Tab, made, shell); }, std::chrono::seconds(30)));
+    EXPECT_EQ(dialogs.alerts.size(), 2) << alertTexts(dialogs);
+    other->executeNonQuery(QStringLiteral("DROP TABLE %1").arg(table), &error);
+    other->disconnect();
+    if (document && document->window())
+        document->window()->close();
+}
