@@ -318,3 +318,66 @@ TEST(QueryTabTransactions, ACommitTheServerRefusesIsShownAndTheTabStays)
     if (document && document->window())
         document->window()->close();
 }
+
+// Several tabs holding transactions at quit get one question listing them
+// all, as the unsaved-changes question lists its places; Commit commits the
+// open ones and rolls back the one the server aborted, each on its own session.
+TEST(QueryTabTransactions, QuittingAsksOnceForEveryTabAndEndsEachOnItsOwnSession)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    const QString table = QStringLiteral("txn_quit_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+    AnsweringDialogs dialogs;
+    dialogs.response = QBOpenTransactions::commitResponse;
+    LaunchedShell shell;
+    const std::shared_ptr<MorrowDBC> postgres = transactionServerDetails(Engine::PostgreSQL, QString());
+    const std::shared_ptr<MorrowDBC> maria = transactionServerDetails(Engine::MariaDB, QString());
+    ASSERT_TRUE(postgres && maria);
+    const std::shared_ptr<MorrowDatabaseClient> otherPostgres = otherSession(Engine::PostgreSQL);
+    const std::shared_ptr<MorrowDatabaseClient> otherMaria = otherSession(Engine::MariaDB);
+    ASSERT_TRUE(otherPostgres && otherMaria);
+    QBError error;
+    for (MorrowDatabaseClient* other : {otherPostgres.get(), otherMaria.get()}) {
+        ASSERT_TRUE(other->executeNonQuery(QStringLiteral("CREATE TABLE %1 (id integer PRIMARY KEY, price integer)").arg(table), &error)
+                    && other->executeNonQuery(QStringLiteral("INSERT INTO %1 VALUES (1, 5), (2, 6)").arg(table), &error))
+            << error.localizedDescription().toStdString();
+    }
+    const QPointer<Document> document = shell.delegate().documentController()->newDocument();
+    const TransactionTab open = runTransactionTab(document, postgres, QStringLiteral("BEGIN;\nUPDATE %1 SET price = 10 WHERE id = 1;").arg(table));
+    const TransactionTab aborted = runTransactionTab(
+        document, postgres, QStringLiteral("BEGIN;\nUPDATE %1 SET price = 20 WHERE id = 2;\nSELECT 1/0;").arg(table));
+    const TransactionTab mariaTab = runTransactionTab(document, maria, QStringLiteral("BEGIN;\nUPDATE %1 SET price = 10 WHERE id = 1;").arg(table));
+    ASSERT_TRUE(open.tab && aborted.tab && mariaTab.tab);
+
+    shell.delegate().onTerminate(QVariant());
+    ASSERT_EQ(dialogs.alerts.size(), 1) << alertTexts(dialogs);
+    EXPECT_EQ(dialogs.alerts[0].buttons, commitButtons);
+    EXPECT_TRUE(dialogs.alerts[0].informativeText.startsWith(QStringLiteral("3 tabs have transactions not committed to the database: ")))
+        << dialogs.alerts[0].informativeText.toStdString();
+    EXPECT_TRUE(dialogs.alerts[0].informativeText.contains(QStringLiteral("“Prices.sql” on “txn-maria”")))
+        << dialogs.alerts[0].informativeText.toStdString();
+    EXPECT_TRUE(dialogs.alerts[0].informativeText.endsWith(
+        QStringLiteral("Commit them before quitting, or roll them back? The transaction of “Prices.sql” on “txn-pg” failed "
+                       "and can only be rolled back.")))
+        << dialogs.alerts[0].informativeText.toStdString();
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return shell.terminations == 1; }, std::chrono::seconds(30))) << alertTexts(dialogs);
+    EXPECT_EQ(dialogs.alerts.size(), 1) << alertTexts(dialogs);
+    const QString both = QStringLiteral("SELECT price FROM %1 ORDER BY id").arg(table);
+    const auto prices = [&](MorrowDatabaseClient& client) {
+        QStringList seen;
+        QBError readError;
+        if (const std::shared_ptr<DatabaseResultSet> rows = client.executeQuery(both, &readError)) {
+            while (rows->next(&readError))
+                seen.append(rows->stringForColumnIndex(0).value_or(QStringLiteral("NULL")));
+        }
+        return seen.join(u',').toStdString();
+    };
+    EXPECT_EQ(prices(*otherPostgres), "10,6");
+    EXPECT_EQ(prices(*otherMaria), "10,6");
+    for (MorrowDatabaseClient* other : {otherPostgres.get(), otherMaria.get()}) {
+        other->executeNonQuery(QStringLiteral("DROP TABLE %1").arg(table), &error);
+        other->disconnect();
+    }
+    if (document && document->window())
+        document->window()->close();
+}
