@@ -29,6 +29,11 @@ class QBQueryDetails;
 using MorrowPoolBlock = std::function<void(const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error)>;
 using MorrowQueryDetailsList = QList<std::shared_ptr<QBQueryDetails>>;
 
+// Where a session stands on transactions: none open (each statement commits
+// on its own), one open, or one open that failed and can only be rolled back
+// (PostgreSQL's aborted transaction, where a COMMIT rolls back).
+enum class MorrowSessionTransaction { None, Open, Failed };
+
 // A client class as a value: its class operations.
 struct MORROWCORE_EXPORT MorrowDatabaseClientClass {
     QString className;
@@ -107,10 +112,16 @@ public:
     // false when a table that cannot roll back took some (MySQL's MyISAM and
     // Aria; every ClickHouse table). True in the base.
     virtual bool rollbackUndidEverything() const { return true; }
-    // Whether the session is inside a transaction it began (as its server
-    // last said): a session lost then loses the transaction and its
-    // changes. False in the base, and for a client not connected.
-    virtual bool sessionHasOpenTransaction() { return false; }
+    // The session's transaction as its client library last heard from the
+    // server (never a reading of the SQL that was run): a session lost or
+    // closed with one open loses its changes. None in the base, and for a
+    // client not connected.
+    virtual MorrowSessionTransaction sessionTransaction() { return MorrowSessionTransaction::None; }
+    bool sessionHasOpenTransaction() { return sessionTransaction() != MorrowSessionTransaction::None; }
+    // The session's transaction when the client's last pool block ended, as
+    // the pool read it then on the block's thread; any thread may ask.
+    MorrowSessionTransaction transactionAfterLastBlock() const { return m_transactionAfterLastBlock.load(); }
+    void setTransactionAfterLastBlock(MorrowSessionTransaction value) { m_transactionAfterLastBlock.store(value); }
     // A forward-only cursor over the statement's result, or null and the error.
     virtual std::shared_ptr<DatabaseResultSet> executeQuery(const QString& sql, QBError* error = nullptr);
     virtual std::shared_ptr<DatabaseResultSet> executeQuery(const QString& sql, const QVariantMap& parameters,
@@ -180,6 +191,7 @@ private:
     std::shared_ptr<MorrowDBC> m_dbc;
     std::atomic<quint64> m_poolId{0};
     std::atomic<quint64> m_startedStatements{0};
+    std::atomic<MorrowSessionTransaction> m_transactionAfterLastBlock{MorrowSessionTransaction::None};
     QStringList m_defaultSchemas;
 };
 

@@ -267,6 +267,9 @@ void giveBackTabClient(const ClientPointer& client, const std::shared_ptr<Morrow
     const bool connected = client->isConnected();
     if (connected)
         client->prepareForPool(dbc, isUserQuery);
+    // Read here, on the thread whose turn it still is: whoever closes the
+    // tab asks without touching the client.
+    client->setTransactionAfterLastBlock(connected ? client->sessionTransaction() : MorrowSessionTransaction::None);
     bool drop = false;
     {
         // One step with ending the use: a release that comes later finds the
@@ -358,10 +361,17 @@ struct RunOutcome {
     bool statementStarted = false;
 };
 
-RunOutcome runMainRoad(const MorrowPoolBlock& block, const std::shared_ptr<MorrowDBC>& dbc, QBError* error,
-                       bool allowPooled, bool isUserQuery, const QString& clientUUID,
-                       const std::shared_ptr<MorrowDatabaseClientDelegate>& sshDelegate)
+QString noTabSessionDomain()
 {
+    return QBApplicationIdentifier + QStringLiteral(".databaseconnectionpool.noTabSession");
+}
+
+RunOutcome runMainRoad(const MorrowPoolBlock& block, const std::shared_ptr<MorrowDBC>& dbc, QBError* error,
+                       const MorrowPoolRunOptions& options)
+{
+    const bool allowPooled = options.allowPooled;
+    const bool isUserQuery = options.isUserQuery;
+    const QString& clientUUID = options.clientUUID;
     RunOutcome outcome;
     if (!dbc)
         return outcome;
@@ -394,12 +404,17 @@ RunOutcome runMainRoad(const MorrowPoolBlock& block, const std::shared_ptr<Morro
             unregisterTabClient(client);
             client = nullptr;
         }
+        if (!client && options.requireTabSession) {
+            QBSetError(error, QBError::withDescription(noTabSessionDomain(), 0,
+                                                       QStringLiteral("The connection of the tab to the server is gone.")));
+            return outcome;
+        }
     } else if (pooled) {
         client = takeIdleClient(key);
     }
 
     if (!client) {
-        client = MorrowDatabaseConnectionPool::connectionWithDetails(dbc, &runError, sshDelegate);
+        client = MorrowDatabaseConnectionPool::connectionWithDetails(dbc, &runError, options.sshDelegate);
         if (!client) {
             if (runError.isNull())
                 runError = QBError::withDescription(QBApplicationIdentifier, 0,
@@ -462,6 +477,7 @@ RunOutcome runMainRoad(const MorrowPoolBlock& block, const std::shared_ptr<Morro
     } else {
         // A lost connection retires the client; without pooling a tab's
         // client stays registered, disconnected, and is replaced next time.
+        client->setTransactionAfterLastBlock(MorrowSessionTransaction::None);
         {
             std::lock_guard lock(s.tabMutex);
             finishUseLocked(client.get());
@@ -566,8 +582,7 @@ bool MorrowDatabaseConnectionPool::executeQuery(const MorrowPoolBlock& block, co
             return runError.isNull();
         }
     }
-    const RunOutcome first = runMainRoad(block, dbc, error, options.allowPooled, options.isUserQuery,
-                                         options.clientUUID, options.sshDelegate);
+    const RunOutcome first = runMainRoad(block, dbc, error, options);
     // Only a lost connection before any statement reached the server makes a
     // rerun safe: after that, the block's statements could run twice.
     if (options.retryOnError && error && !error->isNull() && MorrowDatabaseClient::shouldReconnectFromError(*error)
@@ -726,6 +741,21 @@ void MorrowDatabaseConnectionPool::releaseConnectionByUUID(const QString& client
     });
     for (const ClientPointer& client : std::as_const(taken))
         QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([client] { client->disconnect(); });
+}
+
+MorrowSessionTransaction MorrowDatabaseConnectionPool::tabTransaction(const QString& clientUUID)
+{
+    if (clientUUID.isEmpty())
+        return MorrowSessionTransaction::None;
+    auto& s = poolState();
+    std::lock_guard lock(s.tabMutex);
+    const ClientPointer client = s.tabClients.value(clientUUID);
+    return client ? client->transactionAfterLastBlock() : MorrowSessionTransaction::None;
+}
+
+bool MorrowDatabaseConnectionPool::isNoTabSessionError(const QBError& error)
+{
+    return error.domain() == noTabSessionDomain();
 }
 
 void MorrowDatabaseConnectionPool::receiveSleepNote(const QBNotification&)

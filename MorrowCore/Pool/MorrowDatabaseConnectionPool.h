@@ -44,6 +44,10 @@ struct MorrowPoolRunOptions {
     // After a lost connection in a run whose block started no statement, the
     // block runs once more on a fresh client that is not pooled.
     bool retryOnError = false;
+    // The block needs the session the tab already has (its open transaction):
+    // without a connected client registered for the tab the run fails, where
+    // it would otherwise connect a new session.
+    bool requireTabSession = false;
 };
 
 class MORROWCORE_EXPORT MorrowDatabaseConnectionPool {
@@ -73,6 +77,11 @@ public:
     // Drops a tab's dedicated client; the disconnect runs in the background,
     // or at the end of the run using it.
     static void releaseConnectionByUUID(const QString& clientUUID);
+    // The transaction of a tab's dedicated client as its last block left it;
+    // none when the tab has no client registered. Any thread may ask.
+    static MorrowSessionTransaction tabTransaction(const QString& clientUUID);
+    // The error of a run that needed the tab's session and found none.
+    static bool isNoTabSessionError(const QBError& error);
     // The system-sleep handler.
     static void receiveSleepNote(const QBNotification& notification);
     // Releases every client and disconnects every SSH tunnel, waiting at most

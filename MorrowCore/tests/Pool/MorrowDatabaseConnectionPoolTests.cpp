@@ -195,6 +195,42 @@ TEST(MorrowDatabaseConnectionPoolTests, TabKeepsItsClientAndCountsItsBlocks)
     EXPECT_NE(runPooled(dbc, {}, tab).client, replaced.client);
 }
 
+// Work that needs the tab's own session (ending its transaction) never runs
+// on a new one: a fresh session's COMMIT would succeed with nothing of the tab's.
+TEST(MorrowDatabaseConnectionPoolTests, ARunThatNeedsTheTabsSessionFailsWithoutOneAndConnectsNone)
+{
+    const auto dbc = ScriptedDBC::make(uniqueId());
+    const QString tab = uniqueId();
+    const auto needingTheSession = [&] {
+        PoolRun run;
+        runOnWorker([&] {
+            run.answer = Pool::executeQuery([&](const std::shared_ptr<MorrowDatabaseClient>&, QBError*) { ++run.blockRuns; },
+                                            QStringLiteral("commit before closing"), dbc, &run.error,
+                                            {.clientUUID = tab, .requireTabSession = true});
+        });
+        return run;
+    };
+    const PoolRun none = needingTheSession();
+    EXPECT_FALSE(none.answer);
+    EXPECT_TRUE(Pool::isNoTabSessionError(none.error)) << none.error.logSummary().toStdString();
+    EXPECT_EQ(none.blockRuns, 0);
+    EXPECT_EQ(dbc->server()->connects.load(), 0);
+    EXPECT_EQ(Pool::tabTransaction(tab), MorrowSessionTransaction::None);
+
+    // With the tab's session registered, the run takes it.
+    const PoolRun first = runPooled(dbc, {}, tab);
+    const PoolRun again = needingTheSession();
+    EXPECT_TRUE(again.answer) << again.error.logSummary().toStdString();
+    EXPECT_EQ(again.blockRuns, 1);
+    EXPECT_EQ(dbc->server()->connects.load(), 1);
+
+    // A lost session is not replaced for it.
+    std::static_pointer_cast<ScriptedClient>(first.client)->loseConnection();
+    EXPECT_TRUE(Pool::isNoTabSessionError(needingTheSession().error));
+    EXPECT_EQ(dbc->server()->connects.load(), 1);
+    Pool::releaseConnectionByUUID(tab);
+}
+
 TEST(MorrowDatabaseConnectionPoolTests, FailedPreparationFailsTheRunAndDropsAPooledClient)
 {
     const auto dbc = ScriptedDBC::make(uniqueId());

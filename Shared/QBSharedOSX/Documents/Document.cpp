@@ -16,6 +16,7 @@
 #include "Tabs/TabDocument.h"
 #include "Tabs/TabViewController.h"
 #include "Grid/Editing/QBPendingGridEdits.h"
+#include "Query/QBOpenTransactions.h"
 #include "Query/QBQueryTabViewController.h"
 #include "Windows/QBWindowController.h"
 #include "ConnectionWindow/MorrowConnectionWindowController.h"
@@ -968,8 +969,8 @@ void Document::onCloseAllTabs(const QVariant&)
 void Document::onCloseWindow(const QVariant&)
 {
     QPointer<Document> guard(this);
-    QBPendingGridEdits::settle(m_mainTabController->pendingGridEdits(), m_window, QStringLiteral("closing the window"),
-                               [guard](bool mayGoOn) {
+    QBOpenTransactions::settleWithGridEdits(m_mainTabController->pendingGridEdits(), m_mainTabController->openTransactions(),
+                                            m_window, QStringLiteral("closing the window"), [guard](bool mayGoOn) {
         if (guard && mayGoOn)
             guard->askThenCloseWindow();
     });

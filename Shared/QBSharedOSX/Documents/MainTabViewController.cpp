@@ -14,6 +14,7 @@
 #include "Tabs/TabModel.h"
 #include "Tabs/TabViewController.h"
 #include "Grid/Editing/QBPendingGridEdits.h"
+#include "Query/QBOpenTransactions.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <QBCore/Extensions/ColorDarkLight.h>
@@ -561,6 +562,14 @@ QList<QBResultSetEditController*> MainTabViewController::pendingGridEdits() cons
     return grids;
 }
 
+QList<QBQueryTabViewController*> MainTabViewController::openTransactions() const
+{
+    QList<QBQueryTabViewController*> tabs;
+    for (TabDocument* document : tabDocuments())
+        tabs.append(QBOpenTransactions::under(document->tabViewController()));
+    return tabs;
+}
+
 int MainTabViewController::indexOfTabWithURL(const QUrl& url) const
 {
     if (url.isEmpty())
@@ -649,9 +658,11 @@ void MainTabViewController::closeTabWithQuestion(QBTabViewItem* item)
     QPointer<MainTabViewController> self(this);
     QPointer<QBTabViewItem> target(item);
     QPointer<TabDocument> document(controller->document());
-    // The grids' changes first: applying may fail, and then the tab stays.
-    QBPendingGridEdits::settle(document->pendingGridEdits(), window(), QStringLiteral("closing the tab"),
-                               [self, target, document](bool mayGoOn) {
+    // The database's work first (the grids' changes, the session's
+    // transaction): applying or committing may fail, and then the tab stays.
+    QBOpenTransactions::settleWithGridEdits(document->pendingGridEdits(),
+                                            QBOpenTransactions::under(document->tabViewController()), window(),
+                                            QStringLiteral("closing the tab"), [self, target, document](bool mayGoOn) {
         if (!mayGoOn || !self || !target || !document)
             return;
         document->canCloseDocument([self, target](bool shouldClose) {
@@ -674,7 +685,8 @@ void MainTabViewController::onCloseAllTabs()
     static std::atomic<long> calls{0};
     QBLogHelper::sharedInstance().setCrashDetails(QString::number(++calls), QStringLiteral("onCloseAllTabs"));
     QPointer<MainTabViewController> guard(this);
-    QBPendingGridEdits::settle(pendingGridEdits(), window(), QStringLiteral("closing the tabs"), [guard](bool mayGoOn) {
+    QBOpenTransactions::settleWithGridEdits(pendingGridEdits(), openTransactions(), window(), QStringLiteral("closing the tabs"),
+                                            [guard](bool mayGoOn) {
         if (guard && mayGoOn)
             guard->askThenCloseAllTabs();
     });
@@ -721,14 +733,18 @@ void MainTabViewController::closeOtherTabs(QBTabViewItem* kept)
     if (!kept)
         return;
     QList<QBResultSetEditController*> grids;
+    QList<QBQueryTabViewController*> transactions;
     for (QBTabViewItem* item : items()) {
         TabViewController* controller = item->tabViewController();
-        if (item != kept && controller && controller->document())
+        if (item != kept && controller && controller->document()) {
             grids.append(controller->document()->pendingGridEdits());
+            transactions.append(QBOpenTransactions::under(controller));
+        }
     }
     QPointer<MainTabViewController> guard(this);
     QPointer<QBTabViewItem> keptItem(kept);
-    QBPendingGridEdits::settle(grids, window(), QStringLiteral("closing the tabs"), [guard, keptItem](bool mayGoOn) {
+    QBOpenTransactions::settleWithGridEdits(grids, transactions, window(), QStringLiteral("closing the tabs"),
+                                            [guard, keptItem](bool mayGoOn) {
         if (guard && keptItem && mayGoOn)
             guard->askThenCloseOtherTabs(keptItem);
     });

@@ -15,6 +15,7 @@
 class MainTabViewDelegate;
 class MorrowDBC;
 class MorrowRenameTabWindowController;
+class QBQueryTabViewController;
 class QBTabViewItem;
 class QLabel;
 class QMenu;
@@ -76,6 +77,8 @@ public:
     void autosaveBeforeClosing();
     // Pending changes of the grids of every tab.
     QList<QBResultSetEditController*> pendingGridEdits() const;
+    // The query tabs whose session holds a transaction open.
+    QList<QBQueryTabViewController*> openTransactions() const;
     bool hasUnsavedDocuments() const { return numberOfUnsavedDocuments() > 0; }
     // The index of the first tab showing the file, or -1.
     int indexOfTabWithURL(const QUrl& url) const;

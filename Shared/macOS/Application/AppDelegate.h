@@ -293,6 +293,9 @@ private:
     void startObserving();
     void openAtLaunch();
     void requestTermination();
+    // Asks about the query tabs' open transactions (over the window given,
+    // else over one holding them), then requests termination.
+    void settleTransactionsThenTerminate(QWidget* window);
     void settleDocumentsThenTerminate(bool interactive);
     bool openInWorkspace(const QUrl& url) const;
 

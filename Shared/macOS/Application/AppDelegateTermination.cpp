@@ -17,6 +17,8 @@
 #include <QBSharedOSX/Tabs/TabDocument.h>
 #include <QBSharedOSX/Grid/Editing/QBPendingGridEdits.h>
 #include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
+#include <QBSharedOSX/Query/QBOpenTransactions.h>
+#include <QBSharedOSX/Query/QBQueryTabViewController.h>
 #include <QBSharedOSX/Routing/QBResponderChain.h>
 
 #include <QApplication>
@@ -134,6 +136,36 @@ void AppDelegate::settleDocumentsThenTerminate(bool interactive)
     });
 }
 
+void AppDelegate::settleTransactionsThenTerminate(QWidget* window)
+{
+    QList<QBQueryTabViewController*> tabs;
+    const QList<QObject*> documents = m_documentController ? m_documentController->documents() : QList<QObject*>();
+    for (QObject* object : documents) {
+        if (auto* document = qobject_cast<Document*>(object))
+            tabs.append(document->mainTabController()->openTransactions());
+    }
+    for (SQLiteDocument* document : SQLiteDocument::documents()) {
+        if (!document->documentWillClose())
+            tabs.append(QBOpenTransactions::under(document->window()));
+    }
+    if (!window && !tabs.isEmpty()) {
+        QWidget* active = QApplication::activeWindow() ? QApplication::activeWindow()->window() : nullptr;
+        const bool activeHoldsOne = active && std::any_of(tabs.cbegin(), tabs.cend(), [active](const QWidget* tab) {
+            return tab->window() == active;
+        });
+        window = activeHoldsOne ? active : tabs.first()->window();
+        window->raise();
+        window->activateWindow();
+    }
+    QPointer<AppDelegate> self(this);
+    // A session's transaction has no copy a next launch could bring back:
+    // the quit commits it, rolls it back, or does not happen.
+    QBOpenTransactions::settle(tabs, window, QStringLiteral("quitting"), [self](bool mayGoOn) {
+        if (self && mayGoOn)
+            self->requestTermination();
+    });
+}
+
 void AppDelegate::onTerminate(const QVariant&)
 {
     const bool autosaveDisabled = MorrowApplicationPreferences::sharedInstance().disableAutosaveFiles();
@@ -205,7 +237,7 @@ void AppDelegate::onTerminate(const QVariant&)
             grids.append(document->pendingGridEdits());
     }
     if (total == 0) {
-        requestTermination();
+        settleTransactionsThenTerminate(nullptr);
         return;
     }
     // Over the active window when it holds unsaved work, else over one that does.
@@ -249,7 +281,8 @@ void AppDelegate::onTerminate(const QVariant&)
         alert.defaultButton = 0;
         alert.destructiveButton = 1;
         QList<QPointer<QBResultSetEditController>> held(grids.cbegin(), grids.cend());
-        QBDialogProvider::shared().beginAlert(window, alert, [self, held](int response) {
+        QPointer<QWidget> asked(window);
+        QBDialogProvider::shared().beginAlert(window, alert, [self, held, asked](int response) {
             QList<QBResultSetEditController*> alive;
             for (const QPointer<QBResultSetEditController>& grid : held) {
                 if (grid)
@@ -259,24 +292,25 @@ void AppDelegate::onTerminate(const QVariant&)
                 return;
             if (response == QBPendingGridEdits::discardResponse) {
                 QBPendingGridEdits::discardAll(alive);
-                self->requestTermination();
+                self->settleTransactionsThenTerminate(asked);
                 return;
             }
             // A change the database refused keeps the application open, the
             // grid showing why.
-            QBPendingGridEdits::applyAll(alive, [self](bool applied) {
+            QBPendingGridEdits::applyAll(alive, [self, asked](bool applied) {
                 if (self && applied)
-                    self->requestTermination();
+                    self->settleTransactionsThenTerminate(asked);
             });
         });
         return;
     }
     QList<QPointer<Document>> reviewed(tabDocuments.cbegin(), tabDocuments.cend());
-    QBDialogProvider::shared().beginAlert(window, alert, [self, reviewed](int response) {
+    QPointer<QWidget> asked(window);
+    QBDialogProvider::shared().beginAlert(window, alert, [self, reviewed, asked](int response) {
         if (!self)
             return;
         if (response == QBAlertFirstButtonReturn) {
-            self->requestTermination();
+            self->settleTransactionsThenTerminate(asked);
             return;
         }
         if (response != QBAlertSecondButtonReturn)

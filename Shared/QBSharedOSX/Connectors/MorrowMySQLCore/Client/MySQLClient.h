@@ -76,7 +76,7 @@ public:
     bool cancelCurrentQuery(QBError* error = nullptr) override;
     bool hasBeenCancelled() override;
     bool beginTransaction(QBError* error = nullptr) override;
-    bool sessionHasOpenTransaction() override;
+    MorrowSessionTransaction sessionTransaction() override;
     bool commitTransaction(QBError* error = nullptr) override;
     bool rollbackTransaction(QBError* error = nullptr) override;
     // False after a ROLLBACK the server answered with warning 1196: a

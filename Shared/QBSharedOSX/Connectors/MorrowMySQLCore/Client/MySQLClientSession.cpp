@@ -114,15 +114,15 @@ bool MySQLClient::sessionHasNoBackslashEscapes()
     return (status & SERVER_STATUS_NO_BACKSLASH_ESCAPES) != 0;
 }
 
-bool MySQLClient::sessionHasOpenTransaction()
+MorrowSessionTransaction MySQLClient::sessionTransaction()
 {
     // The server reports it in the status of every answer too.
     std::lock_guard lock(m_mutex);
     unsigned int status = 0;
     if (!m_mysql || m_hasDisconnected || !m_sessionOpen
         || mariadb_get_infov(m_mysql, MARIADB_CONNECTION_SERVER_STATUS, &status) != 0)
-        return false;
-    return (status & SERVER_STATUS_IN_TRANS) != 0;
+        return MorrowSessionTransaction::None;
+    return (status & SERVER_STATUS_IN_TRANS) != 0 ? MorrowSessionTransaction::Open : MorrowSessionTransaction::None;
 }
 
 void MySQLClient::setSessionTimeZone()

@@ -367,6 +367,13 @@ bool NewOracleClient::isInTransaction() const
     return qbnx_oracle_get_transaction_status(m_conn.load()) == 1;
 }
 
+MorrowSessionTransaction NewOracleClient::sessionTransaction()
+{
+    // The bridge keeps the transaction beginTransaction opened; outside one
+    // the connection commits each statement on its own.
+    return isInTransaction() ? MorrowSessionTransaction::Open : MorrowSessionTransaction::None;
+}
+
 bool NewOracleClient::beginTransaction(QBError* error)
 {
     if (isInTransaction())

@@ -81,7 +81,7 @@ public:
     bool cancelCurrentQuery(QBError* error = nullptr) override;
     QBError lastError() override;
     bool beginTransaction(QBError* error = nullptr) override;
-    bool sessionHasOpenTransaction() override;
+    MorrowSessionTransaction sessionTransaction() override;
     bool commitTransaction(QBError* error = nullptr) override;
     bool rollbackTransaction(QBError* error = nullptr) override;
     std::shared_ptr<DatabaseResultSet> executeQuery(const QString& sql, QBError* error = nullptr) override;

@@ -89,13 +89,19 @@ bool PostgresDatabaseClient::beginTransaction(QBError* error)
     return executeNonQuery(QStringLiteral("BEGIN"), error);
 }
 
-bool PostgresDatabaseClient::sessionHasOpenTransaction()
+MorrowSessionTransaction PostgresDatabaseClient::sessionTransaction()
 {
     const auto opened = connection();
     if (!opened || opened->isClosed())
-        return false;
-    const PGTransactionStatusType status = PQtransactionStatus(opened->handle());
-    return status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
+        return MorrowSessionTransaction::None;
+    switch (PQtransactionStatus(opened->handle())) {
+    case PQTRANS_INTRANS:
+        return MorrowSessionTransaction::Open;
+    case PQTRANS_INERROR:
+        return MorrowSessionTransaction::Failed;
+    default:
+        return MorrowSessionTransaction::None;
+    }
 }
 
 bool PostgresDatabaseClient::commitTransaction(QBError* error)

@@ -80,6 +80,7 @@ public:
     bool beginTransaction(QBError* error = nullptr) override;
     bool commitTransaction(QBError* error = nullptr) override;
     bool rollbackTransaction(QBError* error = nullptr) override;
+    MorrowSessionTransaction sessionTransaction() override;
     int checkpoint(int mode, const QString& name, int* logFrameCount, int* checkpointCount, QBError* error = nullptr);
     bool cancelCurrentQuery(QBError* error = nullptr) override;
     std::optional<QVariantMap> getLastInsertedRowForTable(const QStringList& tablePath, QBError* error = nullptr) override;

@@ -286,6 +286,12 @@ bool SQLiteClient::rollbackTransaction(QBError* error)
     return false;
 }
 
+MorrowSessionTransaction SQLiteClient::sessionTransaction()
+{
+    const auto db = database();
+    return db && db->isInTransaction() ? MorrowSessionTransaction::Open : MorrowSessionTransaction::None;
+}
+
 int SQLiteClient::checkpoint(int mode, const QString& name, int* logFrameCount, int* checkpointCount, QBError* error)
 {
     const auto db = database();

@@ -560,6 +560,11 @@ bool SQLiteDatabase::beginTransaction()
     return runSimple(QStringLiteral("BEGIN EXCLUSIVE TRANSACTION"), nullptr);
 }
 
+bool SQLiteDatabase::isInTransaction() const
+{
+    return m_db && sqlite3_get_autocommit(m_db) == 0;
+}
+
 bool SQLiteDatabase::commit()
 {
     return runSimple(QStringLiteral("COMMIT TRANSACTION"), nullptr);

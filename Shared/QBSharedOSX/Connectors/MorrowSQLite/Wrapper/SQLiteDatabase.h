@@ -85,6 +85,8 @@ public:
     bool releaseSavePointWithName(const QString& name, QBError* error = nullptr);
     bool rollbackToSavePointWithName(const QString& name, QBError* error = nullptr);
     bool beginTransaction();
+    // Whether the handle is inside a transaction (out of autocommit mode).
+    bool isInTransaction() const;
     bool commit();
     bool rollback();
     // SQLite's result code; an empty name checkpoints every attached database.

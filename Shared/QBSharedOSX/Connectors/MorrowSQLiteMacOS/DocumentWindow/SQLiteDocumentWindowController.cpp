@@ -15,6 +15,7 @@
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
 #include <QBSharedOSX/Grid/Editing/QBPendingGridEdits.h>
+#include <QBSharedOSX/Query/QBOpenTransactions.h>
 #include <QBSharedOSX/Dialogs/QBGridFileServices.h>
 #include <QBSharedOSX/Import/QBCSVImportHelper.h>
 #include <QBSharedOSX/Routing/QBResponderChain.h>
@@ -378,8 +379,9 @@ void SQLiteDocumentWindowController::closeEvent(QCloseEvent* event)
             auto settledAtOnce = std::make_shared<std::optional<bool>>();
             auto asking = std::make_shared<bool>(true);
             QPointer<SQLiteDocumentWindowController> window(this);
-            QBPendingGridEdits::settle(m_document->pendingGridEdits(), this, QStringLiteral("closing the window"),
-                                       [window, settledAtOnce, asking](bool mayGoOn) {
+            QBOpenTransactions::settleWithGridEdits(m_document->pendingGridEdits(), QBOpenTransactions::under(this), this,
+                                                    QStringLiteral("closing the window"),
+                                                    [window, settledAtOnce, asking](bool mayGoOn) {
                 if (*asking) {
                     *settledAtOnce = mayGoOn;
                     return;

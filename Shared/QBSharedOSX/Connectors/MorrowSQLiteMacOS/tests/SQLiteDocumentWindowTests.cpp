@@ -36,7 +36,9 @@
 #include <MorrowSQLite/Schema/SQLiteTable.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBCore/Platform/QBUserDefaults.h>
+#include <MorrowSQLite/Wrapper/SQLiteCursor.h>
 #include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
+#include <QBSharedOSX/Query/QBOpenTransactions.h>
 #include <QBSharedOSX/Grid/MorrowFilterEditorViewController.h>
 #include <QBSharedOSX/Grid/QBFilterTableViewLogic.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
@@ -1292,6 +1294,47 @@ TEST_F(SQLiteDocumentWindowTest, Screenshot_AFailedQueryIsMarkedInTheEditor)
         m_window->close();
         MorrowTest::pumpEvents(300ms);
     }
+}
+
+// The Query tab's session keeps the transaction its statements opened;
+// closing the window asks first. Cancel keeps the window and the
+// transaction; Commit ends it on the working copy, whose write-back then
+// takes the row to the file.
+TEST_F(SQLiteDocumentWindowTest, ClosingTheWindowAsksAboutTheQueryTabsOpenTransaction)
+{
+    SQLiteUITest::Dialogs dialogs;
+    SQLiteDocumentWindowController* window = open();
+    ASSERT_NE(window, nullptr);
+    window->onQuery(QVariant());
+    SQLiteQueryViewController* query = window->tabViewController()->queryViewController();
+    query->setCurrentQuery(QStringLiteral("BEGIN;\nINSERT INTO single VALUES ('kept');"));
+    QSignalSpy finished(query, &QBQueryTabViewController::queryExecutionDidFinish);
+    query->onExecuteAllQueries(QVariant());
+    ASSERT_TRUE(finished.wait(20000));
+    const auto keptInFile = [this] {
+        SQLiteDatabase db(m_path);
+        if (!db.open(SQLiteDatabase::OpenReadOnly))
+            return qint64(-1);
+        auto cursor = db.executeQuery(QStringLiteral("SELECT count(*) FROM single WHERE value = 'kept'"));
+        return cursor && cursor->next() ? cursor->longLongForColumnIndex(0) : qint64(-1);
+    };
+
+    dialogs.answer = QBOpenTransactions::cancelResponse;
+    m_window->close();
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_EQ(dialogs.alerts[0].buttons, (QStringList{QStringLiteral("Commit"), QStringLiteral("Roll Back"), QStringLiteral("Cancel")}));
+    EXPECT_TRUE(dialogs.alerts[0].informativeText.contains(QStringLiteral("before closing the window")))
+        << dialogs.alerts[0].informativeText.toStdString();
+    MorrowTest::pumpEvents(200ms);
+    ASSERT_TRUE(m_window);
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_EQ(keptInFile(), 0);
+
+    dialogs.answer = QBOpenTransactions::commitResponse;
+    m_window->close();
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return !m_window || !m_window->isVisible(); }, 60s));
+    EXPECT_EQ(dialogs.alerts.size(), 2);
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return keptInFile() == 1; }, 60s)) << keptInFile();
 }
 
 // A statement of the Query tab completes on the working copy; when the

@@ -434,3 +434,24 @@ TEST(OracleClient, TheLastInsertedRowIsReadBackByItsRowId)
     EXPECT_TRUE(fake.statements().contains(QStringLiteral("INSERT INTO HR.V (A) VALUES (1)")));
     EXPECT_EQ(client.getLastInsertedRowForTable({QStringLiteral("HR"), QStringLiteral("V")}), QVariantMap());
 }
+
+// The session's transaction is the one the bridge keeps: open from the begin
+// to its commit or rollback, and none around it.
+TEST(OracleClient, TheSessionsTransactionIsTheOneTheBridgeKeeps)
+{
+    OracleTest::FakeDriver fake;
+    fake.script({{QStringLiteral("rules"), QJsonArray{}}});
+    NewOracleClient client(fake.details());
+    EXPECT_EQ(client.sessionTransaction(), MorrowSessionTransaction::None);
+    ASSERT_TRUE(client.connect());
+    EXPECT_EQ(client.sessionTransaction(), MorrowSessionTransaction::None);
+    for (const bool commit : {true, false}) {
+        SCOPED_TRACE(commit ? "commit" : "rollback");
+        QBError error;
+        ASSERT_TRUE(client.beginTransaction(&error)) << error.localizedDescription().toStdString();
+        EXPECT_EQ(client.sessionTransaction(), MorrowSessionTransaction::Open);
+        EXPECT_TRUE(commit ? client.commitTransaction(&error) : client.rollbackTransaction(&error))
+            << error.localizedDescription().toStdString();
+        EXPECT_EQ(client.sessionTransaction(), MorrowSessionTransaction::None);
+    }
+}

@@ -1,0 +1,383 @@
+// A query tab's session keeps the transaction its statements opened between
+// runs; closing the tab, its window or the application asks before the end
+// of the session rolls it back, and commits or rolls back as answered.
+#include "Application/AppDelegate.h"
+#include "Connectors/MorrowServerConnectors.h"
+#include "Documents/MorrowDocumentController.h"
+#include "MorrowBenchTestSupport.h"
+#include "MorrowTestSupport.h"
+#include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Connections/MorrowLoadedClasses.h>
+#include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
+#include <MorrowSQLite/Wrapper/SQLiteCursor.h>
+#include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBSharedOSX/Documents/Document.h>
+#include <QBSharedOSX/Documents/MainTabViewController.h>
+#include <QBSharedOSX/Documents/SQLDocument.h>
+#include <QBSharedOSX/Query/QBOpenTransactions.h>
+#include <QBSharedOSX/Query/QBQueryTabViewController.h>
+#include <QBSharedOSX/Tabs/TabModel.h>
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+enum class Engine { PostgreSQL, MariaDB, SQLite };
+enum class Closing { Tab, Window, Quit };
+
+// Details of the test server, through the connector the program loads.
+std::shared_ptr<MorrowDBC> transactionServerDetails(Engine engine, const QString& sqliteFile)
+{
+    if (engine == Engine::SQLite) {
+        const QUrl url = QUrl::fromLocalFile(sqliteFile);
+        return SQLiteDatabaseConnectionDetails::make(url, url, QStringLiteral("txn-sqlite"));
+    }
+    const bool postgres = engine == Engine::PostgreSQL;
+    const std::shared_ptr<MorrowConnectorLibrary> library =
+        MorrowServerConnectors::library(postgres ? QStringLiteral("PostgreSQL") : QStringLiteral("MySQL"));
+    if (!library || !library->load())
+        return nullptr;
+    const std::optional<MorrowRecentConnectionClass> saved =
+        MorrowLoadedClasses::recentConnectionClassNamed(library->description().savedConnectionClass);
+    if (!saved || !saved->dbcClass)
+        return nullptr;
+    std::shared_ptr<MorrowDBC> details = saved->dbcClass();
+    const QString address = MorrowTest::serverAddress(postgres ? "MORROW_TEST_PG" : "MORROW_TEST_MYSQL");
+    details->setConnectionId(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    details->setAlias(postgres ? QStringLiteral("txn-pg") : QStringLiteral("txn-maria"));
+    details->setHost(address.section(u':', 0, 0));
+    details->setPort(address.section(u':', 1).toULongLong());
+    details->setUsername(qEnvironmentVariable(postgres ? "MORROW_TEST_PG_USER" : "MORROW_TEST_MYSQL_USER"));
+    if (!postgres)
+        details->setPassword(qEnvironmentVariable("MORROW_TEST_MYSQL_PASSWORD"));
+    details->setDatabase(postgres ? QStringLiteral("postgres") : qEnvironmentVariable("MORROW_TEST_MYSQL_DATABASE"));
+    return details;
+}
+
+// A session of its own, as another user's would be; for an SQLite file, the
+// file read by a handle of its own.
+std::shared_ptr<MorrowDatabaseClient> otherSession(Engine engine)
+{
+    const std::shared_ptr<MorrowDBC> own = transactionServerDetails(engine, QString());
+    std::shared_ptr<MorrowDatabaseClient> client = own ? own->createNewClient() : nullptr;
+    QBError error;
+    if (!client || !client->connect(&error)) {
+        ADD_FAILURE() << "no second session: " << error.localizedDescription().toStdString();
+        return nullptr;
+    }
+    return client;
+}
+
+QString priceSeen(MorrowDatabaseClient* client, const QString& table, const QString& sqliteFile)
+{
+    const QString query = QStringLiteral("SELECT price FROM %1 WHERE id = 1").arg(table);
+    if (!client) {
+        SQLiteDatabase db(sqliteFile);
+        if (!db.open(SQLiteDatabase::OpenReadOnly))
+            return QStringLiteral("unreadable");
+        auto cursor = db.executeQuery(query);
+        return cursor && cursor->next() ? cursor->stringForColumnIndex(0) : QStringLiteral("missing");
+    }
+    QBError error;
+    const std::shared_ptr<DatabaseResultSet> rows = client->executeQuery(query, &error);
+    if (!rows || !rows->next(&error))
+        return QStringLiteral("unread: ") + error.localizedDescription();
+    return rows->stringForColumnIndex(0).value_or(QStringLiteral("NULL"));
+}
+
+struct TransactionTab {
+    QPointer<SQLDocument> script;
+    QPointer<QBQueryTabViewController> tab;
+};
+
+// A clean query tab of the window on the details that ran the text.
+TransactionTab runTransactionTab(Document* document, const std::shared_ptr<MorrowDBC>& details, const QString& text)
+{
+    TransactionTab made;
+    document->openDBC(details);
+    made.script = document->addQueryTabWithText(text, QStringLiteral("Prices.sql"), details);
+    made.tab = made.script ? qobject_cast<QBQueryTabViewController*>(made.script->tabViewController()) : nullptr;
+    if (!made.tab) {
+        ADD_FAILURE() << "no query tab";
+        return {};
+    }
+    // Its text saved: the only question left is the transaction's.
+    made.script->updateChangeCount(TabDocument::ChangeType::Cleared);
+    made.tab->markCurrentQueryAsClean();
+    made.tab->tabModel()->setTitle(QStringLiteral("Prices.sql"));
+    QSignalSpy finished(made.tab.data(), &QBQueryTabViewController::queryExecutionDidFinish);
+    made.tab->onExecuteAllQueries(QVariant());
+    if (!(finished.count() > 0 || finished.wait(30000)))
+        ADD_FAILURE() << "the statements did not finish";
+    return made;
+}
+
+void close(Closing closing, Document* document, LaunchedShell& shell)
+{
+    switch (closing) {
+    case Closing::Tab:
+        document->mainTabController()->closeTab();
+        break;
+    case Closing::Window:
+        document->onCloseWindow(QVariant());
+        break;
+    case Closing::Quit:
+        shell.delegate().onTerminate(QVariant());
+        break;
+    }
+}
+
+bool closed(Closing closing, const TransactionTab& made, const LaunchedShell& shell)
+{
+    if (closing == Closing::Quit)
+        return shell.terminations == 1;
+    return !made.script || made.script->isClosed();
+}
+
+// The alerts shown, for a failure's message.
+std::string alertTexts(const AnsweringDialogs& dialogs)
+{
+    QStringList texts;
+    for (const QBAlert& alert : dialogs.alerts)
+        texts.append(alert.messageText + u' ' + alert.informativeText);
+    return texts.join(u'\n').toStdString();
+}
+
+const QStringList commitButtons{QStringLiteral("Commit"), QStringLiteral("Roll Back"), QStringLiteral("Cancel")};
+const QStringList rollbackButtons{QStringLiteral("Roll Back"), QStringLiteral("Cancel")};
+
+} // namespace
+
+// Each way a tab goes asks about its open transaction, naming the tab and
+// its connection, and each answer does what it says: Commit, and another
+// session sees the change; Roll Back, and it sees the old value; Cancel, and
+// the tab stays with its transaction. A session with no transaction open
+// closes without a word; an aborted PostgreSQL transaction is only rolled back.
+TEST(QueryTabTransactions, ClosingATabItsWindowOrQuittingAsksAboutTheOpenTransaction)
+{
+    struct Case {
+        const char* name;
+        Engine engine;
+        Closing closing;
+        const char* statements;
+        int response;
+        QStringList buttons; // empty: no question
+        const char* price;   // what another session sees once it closed
+        bool closes;
+    };
+    const char* update = "BEGIN;\nUPDATE %1 SET price = 10 WHERE id = 1;";
+    const Case cases[] = {
+        {"pg tab commit", Engine::PostgreSQL, Closing::Tab, update, QBOpenTransactions::commitResponse, commitButtons, "10", true},
+        {"pg tab roll back", Engine::PostgreSQL, Closing::Tab, update, QBOpenTransactions::rollbackResponse, commitButtons, "5", true},
+        {"pg tab cancel", Engine::PostgreSQL, Closing::Tab, update, QBOpenTransactions::cancelResponse, commitButtons, "5", false},
+        {"pg window commit", Engine::PostgreSQL, Closing::Window, update, QBOpenTransactions::commitResponse, commitButtons, "10", true},
+        {"pg quit roll back", Engine::PostgreSQL, Closing::Quit, update, QBOpenTransactions::rollbackResponse, commitButtons, "5", true},
+        {"pg quit cancel", Engine::PostgreSQL, Closing::Quit, update, QBOpenTransactions::cancelResponse, commitButtons, "5", false},
+        {"pg autocommit", Engine::PostgreSQL, Closing::Tab, "UPDATE %1 SET price = 10 WHERE id = 1;", 0, {}, "10", true},
+        {"pg begin then commit", Engine::PostgreSQL, Closing::Window,
+         "BEGIN;\nUPDATE %1 SET price = 10 WHERE id = 1;\nCOMMIT;", 0, {}, "10", true},
+        {"pg aborted", Engine::PostgreSQL, Closing::Tab, "BEGIN;\nUPDATE %1 SET price = 10 WHERE id = 1;\nSELECT 1/0;",
+         QBAlertFirstButtonReturn, rollbackButtons, "5", true},
+        {"maria tab commit", Engine::MariaDB, Closing::Tab, update, QBOpenTransactions::commitResponse, commitButtons, "10", true},
+        {"maria tab roll back", Engine::MariaDB, Closing::Tab, update, QBOpenTransactions::rollbackResponse, commitButtons, "5", true},
+        {"maria tab cancel", Engine::MariaDB, Closing::Tab, update, QBOpenTransactions::cancelResponse, commitButtons, "5", false},
+        {"maria window roll back", Engine::MariaDB, Closing::Window, update, QBOpenTransactions::rollbackResponse, commitButtons, "5", true},
+        {"maria quit commit", Engine::MariaDB, Closing::Quit, update, QBOpenTransactions::commitResponse, commitButtons, "10", true},
+        {"maria autocommit", Engine::MariaDB, Closing::Quit, "UPDATE %1 SET price = 10 WHERE id = 1;", 0, {}, "10", true},
+        {"maria begin then commit", Engine::MariaDB, Closing::Tab,
+         "BEGIN;\nUPDATE %1 SET price = 10 WHERE id = 1;\nCOMMIT;", 0, {}, "10", true},
+        {"sqlite tab commit", Engine::SQLite, Closing::Tab, update, QBOpenTransactions::commitResponse, commitButtons, "10", true},
+        {"sqlite window cancel", Engine::SQLite, Closing::Window, update, QBOpenTransactions::cancelResponse, commitButtons, "5", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.engine == Engine::PostgreSQL)
+            MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+        if (c.engine == Engine::MariaDB)
+            MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+        QTemporaryDir folder;
+        const QString table = c.engine == Engine::SQLite
+            ? QStringLiteral("prices")
+            : QStringLiteral("txn_close_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+        AnsweringDialogs dialogs;
+        dialogs.response = c.response;
+        LaunchedShell shell;
+        const QString sqliteFile = folder.filePath(QStringLiteral("prices.sqlite"));
+        const std::shared_ptr<MorrowDBC> details = transactionServerDetails(c.engine, sqliteFile);
+        ASSERT_TRUE(details);
+        const QString create = QStringLiteral("CREATE TABLE %1 (id integer PRIMARY KEY, price integer)").arg(table);
+        const QString fill = QStringLiteral("INSERT INTO %1 VALUES (1, 5)").arg(table);
+        if (c.engine == Engine::SQLite) {
+            ASSERT_TRUE(makeSQLiteFile(sqliteFile, {create, fill}));
+        }
+        const std::shared_ptr<MorrowDatabaseClient> other = c.engine == Engine::SQLite ? nullptr : otherSession(c.engine);
+        ASSERT_TRUE(other || c.engine == Engine::SQLite);
+        const auto seen = [&] { return priceSeen(other.get(), table, sqliteFile).toStdString(); };
+        QBError error;
+        if (c.engine != Engine::SQLite) {
+            ASSERT_TRUE(other->executeNonQuery(create, &error) && other->executeNonQuery(fill, &error))
+                << error.localizedDescription().toStdString();
+        }
+        const QPointer<Document> document = shell.delegate().documentController()->newDocument();
+        const TransactionTab made = runTransactionTab(document, details, QString::fromLatin1(c.statements).arg(table));
+        ASSERT_TRUE(made.tab);
+
+        close(c.closing, document, shell);
+        if (c.buttons.isEmpty()) {
+            EXPECT_TRUE(dialogs.alerts.isEmpty()) << alertTexts(dialogs);
+        } else {
+            ASSERT_FALSE(dialogs.alerts.isEmpty());
+            const QBAlert& asked = dialogs.alerts.first();
+            EXPECT_EQ(asked.buttons, c.buttons);
+            const QString place = details->alias().isEmpty() ? QStringLiteral("“Prices.sql”")
+                                                             : QStringLiteral("“Prices.sql” on “%1”").arg(details->alias());
+            EXPECT_TRUE(asked.informativeText.contains(place)) << asked.informativeText.toStdString();
+            EXPECT_TRUE(asked.informativeText.contains(c.closing == Closing::Tab      ? QStringLiteral("closing the tab")
+                                                       : c.closing == Closing::Window ? QStringLiteral("closing the window")
+                                                                                      : QStringLiteral("quitting")))
+                << asked.informativeText.toStdString();
+        }
+        if (c.closes) {
+            EXPECT_TRUE(MorrowTest::waitUntil([&] { return closed(c.closing, made, shell); }, std::chrono::seconds(30)));
+            EXPECT_EQ(dialogs.alerts.size(), c.buttons.isEmpty() ? 0 : 1) << alertTexts(dialogs);
+            // Committed or rolled back before the session went: the server's
+            // end of the session has nothing left to undo.
+            EXPECT_EQ(seen(), c.price);
+        } else {
+            MorrowTest::pumpEvents(std::chrono::milliseconds(300));
+            EXPECT_FALSE(closed(c.closing, made, shell));
+            ASSERT_TRUE(made.tab);
+            EXPECT_EQ(seen(), c.price);
+            // The transaction is still the tab's: committing it now shows the change.
+            dialogs.response = QBOpenTransactions::commitResponse;
+            ASSERT_TRUE(document);
+            close(Closing::Tab, document, shell);
+            EXPECT_TRUE(MorrowTest::waitUntil([&] { return closed(Closing::Tab, made, shell); }, std::chrono::seconds(30)));
+            EXPECT_EQ(seen(), "10");
+        }
+        if (other) {
+            other->executeNonQuery(QStringLiteral("DROP TABLE %1").arg(table), &error);
+            other->disconnect();
+        }
+        if (document && document->window())
+            document->window()->close();
+    }
+}
+
+// A COMMIT the server refuses (a deferred constraint checked at the end) is
+// shown, and the tab stays; the failed COMMIT ended the transaction, so the
+// next close asks nothing.
+TEST(QueryTabTransactions, ACommitTheServerRefusesIsShownAndTheTabStays)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    const QString table = QStringLiteral("txn_refused_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+    AnsweringDialogs dialogs;
+    dialogs.response = QBOpenTransactions::commitResponse;
+    LaunchedShell shell;
+    const std::shared_ptr<MorrowDBC> details = transactionServerDetails(Engine::PostgreSQL, QString());
+    ASSERT_TRUE(details);
+    const std::shared_ptr<MorrowDatabaseClient> other = otherSession(Engine::PostgreSQL);
+    ASSERT_TRUE(other);
+    QBError error;
+    ASSERT_TRUE(other->executeNonQuery(QStringLiteral("CREATE TABLE %1 (id integer PRIMARY KEY, price integer "
+                                                      "UNIQUE DEFERRABLE INITIALLY DEFERRED)").arg(table), &error)
+                && other->executeNonQuery(QStringLiteral("INSERT INTO %1 VALUES (1, 5), (2, 6)").arg(table), &error))
+        << error.localizedDescription().toStdString();
+    const QPointer<Document> document = shell.delegate().documentController()->newDocument();
+    const TransactionTab made =
+        runTransactionTab(document, details, QStringLiteral("BEGIN;\nUPDATE %1 SET price = 6 WHERE id = 1;").arg(table));
+    ASSERT_TRUE(made.tab);
+
+    document->mainTabController()->closeTab();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return dialogs.alerts.size() == 2; }, std::chrono::seconds(30)))
+        << alertTexts(dialogs);
+    EXPECT_EQ(dialogs.alerts[1].messageText, QStringLiteral("The transaction could not be committed."));
+    EXPECT_EQ(dialogs.alerts[1].style, QBAlert::Style::Critical);
+    EXPECT_TRUE(dialogs.alerts[1].informativeText.startsWith(QStringLiteral("“Prices.sql” on “txn-pg”: ")))
+        << dialogs.alerts[1].informativeText.toStdString();
+    MorrowTest::pumpEvents(std::chrono::milliseconds(200));
+    EXPECT_FALSE(closed(Closing::Tab, made, shell));
+    EXPECT_EQ(priceSeen(other.get(), table, QString()).toStdString(), "5");
+
+    document->mainTabController()->closeTab();
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return closed(Closing::Tab, made, shell); }, std::chrono::seconds(30)));
+    EXPECT_EQ(dialogs.alerts.size(), 2) << alertTexts(dialogs);
+    other->executeNonQuery(QStringLiteral("DROP TABLE %1").arg(table), &error);
+    other->disconnect();
+    if (document && document->window())
+        document->window()->close();
+}
+
+// Several tabs holding transactions at quit get one question listing them
+// all, as the unsaved-changes question lists its places; Commit commits the
+// open ones and rolls back the one the server aborted, each on its own session.
+TEST(QueryTabTransactions, QuittingAsksOnceForEveryTabAndEndsEachOnItsOwnSession)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    const QString table = QStringLiteral("txn_quit_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+    AnsweringDialogs dialogs;
+    dialogs.response = QBOpenTransactions::commitResponse;
+    LaunchedShell shell;
+    const std::shared_ptr<MorrowDBC> postgres = transactionServerDetails(Engine::PostgreSQL, QString());
+    const std::shared_ptr<MorrowDBC> maria = transactionServerDetails(Engine::MariaDB, QString());
+    ASSERT_TRUE(postgres && maria);
+    const std::shared_ptr<MorrowDatabaseClient> otherPostgres = otherSession(Engine::PostgreSQL);
+    const std::shared_ptr<MorrowDatabaseClient> otherMaria = otherSession(Engine::MariaDB);
+    ASSERT_TRUE(otherPostgres && otherMaria);
+    QBError error;
+    for (MorrowDatabaseClient* other : {otherPostgres.get(), otherMaria.get()}) {
+        ASSERT_TRUE(other->executeNonQuery(QStringLiteral("CREATE TABLE %1 (id integer PRIMARY KEY, price integer)").arg(table), &error)
+                    && other->executeNonQuery(QStringLiteral("INSERT INTO %1 VALUES (1, 5), (2, 6)").arg(table), &error))
+            << error.localizedDescription().toStdString();
+    }
+    const QPointer<Document> document = shell.delegate().documentController()->newDocument();
+    const TransactionTab open = runTransactionTab(document, postgres, QStringLiteral("BEGIN;\nUPDATE %1 SET price = 10 WHERE id = 1;").arg(table));
+    const TransactionTab aborted = runTransactionTab(
+        document, postgres, QStringLiteral("BEGIN;\nUPDATE %1 SET price = 20 WHERE id = 2;\nSELECT 1/0;").arg(table));
+    const TransactionTab mariaTab = runTransactionTab(document, maria, QStringLiteral("BEGIN;\nUPDATE %1 SET price = 10 WHERE id = 1;").arg(table));
+    ASSERT_TRUE(open.tab && aborted.tab && mariaTab.tab);
+
+    shell.delegate().onTerminate(QVariant());
+    ASSERT_EQ(dialogs.alerts.size(), 1) << alertTexts(dialogs);
+    EXPECT_EQ(dialogs.alerts[0].buttons, commitButtons);
+    EXPECT_TRUE(dialogs.alerts[0].informativeText.startsWith(QStringLiteral("3 tabs have transactions not committed to the database: ")))
+        << dialogs.alerts[0].informativeText.toStdString();
+    EXPECT_TRUE(dialogs.alerts[0].informativeText.contains(QStringLiteral("“Prices.sql” on “txn-maria”")))
+        << dialogs.alerts[0].informativeText.toStdString();
+    EXPECT_TRUE(dialogs.alerts[0].informativeText.endsWith(
+        QStringLiteral("Commit them before quitting, or roll them back? The transaction of “Prices.sql” on “txn-pg” failed "
+                       "and can only be rolled back.")))
+        << dialogs.alerts[0].informativeText.toStdString();
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return shell.terminations == 1; }, std::chrono::seconds(30))) << alertTexts(dialogs);
+    EXPECT_EQ(dialogs.alerts.size(), 1) << alertTexts(dialogs);
+    const QString both = QStringLiteral("SELECT price FROM %1 ORDER BY id").arg(table);
+    const auto prices = [&](MorrowDatabaseClient& client) {
+        QStringList seen;
+        QBError readError;
+        if (const std::shared_ptr<DatabaseResultSet> rows = client.executeQuery(both, &readError)) {
+            while (rows->next(&readError))
+                seen.append(rows->stringForColumnIndex(0).value_or(QStringLiteral("NULL")));
+        }
+        return seen.join(u',').toStdString();
+    };
+    EXPECT_EQ(prices(*otherPostgres), "10,6");
+    EXPECT_EQ(prices(*otherMaria), "10,6");
+    for (MorrowDatabaseClient* other : {otherPostgres.get(), otherMaria.get()}) {
+        other->executeNonQuery(QStringLiteral("DROP TABLE %1").arg(table), &error);
+        other->disconnect();
+    }
+    if (document && document->window())
+        document->window()->close();
+}
