@@ -370,7 +370,7 @@ TEST_F(ExporterTest, JsonLayoutIsByteForByte)
                                      "    \"i\" : -3,\n"
                                      "    \"s\" : \"x\",\n"
                                      "    \"b\" : false,\n"
-                                     "    \"d\" : null,\n"
+                                     "    \"d\" : \"nan\",\n"
                                      "    \"bin\" : \"0x\",\n"
                                      "    \"i_2\" : 10\n"
                                      "  }\n"
