@@ -142,6 +142,16 @@ MorrowResultSetViewControllerHelper::JSONExportConverter MorrowResultSetViewCont
     return {};
 }
 
+MorrowResultSetViewControllerHelper::JSONExportConverter MorrowResultSetViewControllerHelper::floatingPointTextConverter()
+{
+    return [](quint64, const QVariant& value) {
+        if (value.metaType().id() != QMetaType::QString)
+            return value;
+        const std::optional<QBDecimal> number = QBDecimal::fromString(value.toString());
+        return number ? QVariant::fromValue(*number) : value;
+    };
+}
+
 std::shared_ptr<MorrowQueryLoader> MorrowResultSetViewControllerHelper::createQueryLoaderForDeleteFromTablePath(
     const QStringList&, const QStringList&, const QList<QVariantList>&)
 {

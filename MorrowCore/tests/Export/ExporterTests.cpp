@@ -1,6 +1,7 @@
 #include "Export/CSVExporter.h"
 #include "Export/JSONExporter.h"
 #include "Export/XMLExporter.h"
+#include "Grid/MorrowResultSetViewControllerHelper.h"
 #include <QBCore/Platform/QBDecimal.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
@@ -379,6 +380,50 @@ TEST_F(ExporterTest, JsonLayoutIsByteForByte)
 
     ASSERT_TRUE(exporter.exportData(QVariantList(), QStringList{QStringLiteral("a")}, target(), {}));
     EXPECT_EQ(contents(), QByteArray("[\n\n]"));
+}
+
+// A column of the server's printed floating-point numbers, through the
+// converter its connector names for it: JSON holds numbers with the server's
+// digits, and keeps as strings the values it has no number for, as it does
+// for floating-point cells; null stays null, and a text that only looks
+// like a number outside such a column stays a string.
+TEST_F(ExporterTest, JsonWritesFloatingPointTextAsNumbersWithTheServersDigits)
+{
+    const MorrowResultSetViewControllerHelper::JSONExportConverter converter =
+        MorrowResultSetViewControllerHelper::floatingPointTextConverter();
+    const struct {
+        QVariant cell;
+        const char* written;
+    } cases[] = {
+        {QStringLiteral("0.1"), "0.1"},
+        {QStringLiteral("1.25"), "1.25"},
+        {QStringLiteral("-0"), "-0"},
+        {QStringLiteral("3.4e+38"), "3.4e+38"},
+        {QStringLiteral("3.4028235e+38"), "3.4028235e+38"},
+        {QStringLiteral("1e-300"), "1e-300"},
+        {QStringLiteral("123456789.123"), "123456789.123"},
+        {QStringLiteral("0.30000000000000004"), "0.30000000000000004"},
+        {QStringLiteral("NaN"), "\"NaN\""},
+        {QStringLiteral("Infinity"), "\"Infinity\""},
+        {QStringLiteral("-Infinity"), "\"-Infinity\""},
+        {QBNull(), "null"},
+        {qInf(), "\"inf\""},
+        {-qInf(), "\"-inf\""},
+        {qQNaN(), "\"nan\""},
+        {-0.0, "-0"},
+        {0.1, "0.1"},
+        {double(float(0.1f)), "0.10000000149011612"},
+        {QVariant(0.1f), "0.1"},
+    };
+    JSONExporter exporter;
+    for (const auto& [cell, written] : cases) {
+        SCOPED_TRACE(written);
+        ASSERT_TRUE(exporter.exportData(rows({{converter(0, cell), cell}}), QStringList{QStringLiteral("f"), QStringLiteral("t")},
+                                        target(), {}));
+        const QByteArray asText =
+            cell.metaType().id() == QMetaType::QString ? QByteArray("\"" + cell.toString().toUtf8() + "\"") : QByteArray(written);
+        EXPECT_EQ(contents(), QByteArray("[\n  {\n    \"f\" : " + QByteArray(written) + ",\n    \"t\" : " + asText + "\n  }\n]"));
+    }
 }
 
 // Columns that share a name, also after encoding, are all written.
