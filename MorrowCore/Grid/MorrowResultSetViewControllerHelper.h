@@ -89,6 +89,10 @@ public:
     // stays 0.1, never a double's nearest); NaN and the infinities, which
     // JSON has no number for, stay texts.
     static JSONExportConverter floatingPointTextConverter();
+    // What every JSON export (the grid's, a table's) asks for a column: the
+    // connector's converter, else for a boolean column one that makes the
+    // truth values drivers hand over as "True"/"False" or 1/0 true and false.
+    JSONExportConverter jsonExportConverterOfColumn(qint64 columnIndex) const;
     // One DELETE per row of identifying values. Must be overridden.
     virtual std::shared_ptr<MorrowQueryLoader> createQueryLoaderForDeleteFromTablePath(
         const QStringList& tablePath, const QStringList& columns, const QList<QVariantList>& data);
