@@ -48,15 +48,16 @@ QString formattedNumber(const QBNumberFormatter& formatter, const QVariant& valu
     }
 }
 
-// The text QString::number(value, 'g', QLocale::FloatingPointShortest) gives
-// a finite double, without making a QString; answers the end. The buffer
-// holds 32 bytes.
+// The text QBVariant::numberText gives a finite double, without making a
+// QString; answers the end. The buffer holds 32 bytes.
 char* shortestDoubleText(char* out, double value)
 {
-    // Qt writes no sign for negative zero.
     if (value == 0) {
-        *out = '0';
-        return out + 1;
+        char* at = out;
+        if (std::signbit(value))
+            *at++ = '-';
+        *at = '0';
+        return at + 1;
     }
     char* const end = std::to_chars(out, out + 32, value).ptr;
     char* const digits = out + (*out == '-' ? 1 : 0);

@@ -71,8 +71,13 @@ void appendJSONValue(QString& out, const QVariant& value)
         return;
     }
     if (QBVariant::isNumber(value)) {
-        // JSON has no NaN or infinity.
-        out.append(QBVariant::numberText(value).value_or(QStringLiteral("null")));
+        if (const std::optional<QString> text = QBVariant::numberText(value)) {
+            out.append(*text);
+            return;
+        }
+        // JSON has no NaN or infinity: their text keeps them, as the CSV and
+        // XML exports write them; null would read back as SQL NULL.
+        appendJSONString(out, QBVariant::toDisplayString(value));
         return;
     }
     appendJSONString(out, JSONExporter::displayForObject(value).toString());

@@ -29,7 +29,8 @@ Q_DECLARE_METATYPE(MorrowJSONMember)
 // value, "/" escaped as "\/", characters outside ASCII as they are. When two
 // headers share a name the later column's value wins. Members follow the
 // order of the headers, or of their places where the cells are MorrowJSONMember
-// ones. Numbers JSON cannot hold (NaN, infinities) become null; a
+// ones. Numbers JSON cannot hold (NaN, infinities) become strings of their
+// text ("nan", "inf", "-inf"), never null, which would read back as SQL NULL; a
 // MorrowJSONText cell is written as the JSON it holds.
 class MORROWCORE_EXPORT JSONExporter : public QBExporter {
 public:

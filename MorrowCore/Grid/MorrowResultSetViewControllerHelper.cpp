@@ -24,6 +24,28 @@ namespace {
 // Binary values longer than this are cut for display.
 constexpr qsizetype kTruncatedDataLength = 1024;
 
+// A boolean column's cell as a truth value where it reads as one: drivers
+// hand some over as "True"/"False" or 1/0, which JSON writes as true/false.
+QVariant jsonExportTruth(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString().trimmed();
+        for (const char* yes : {"true", "t"})
+            if (text.compare(QLatin1String(yes), Qt::CaseInsensitive) == 0)
+                return true;
+        for (const char* no : {"false", "f"})
+            if (text.compare(QLatin1String(no), Qt::CaseInsensitive) == 0)
+                return false;
+        return value;
+    }
+    if (QBVariant::numberKind(value) == QBVariant::NumberKind::Signed || QBVariant::numberKind(value) == QBVariant::NumberKind::Unsigned) {
+        const QString text = QBVariant::numberText(value).value_or(QString());
+        if (text == QLatin1String("0") || text == QLatin1String("1"))
+            return text == QLatin1String("1");
+    }
+    return value;
+}
+
 } // namespace
 
 MorrowResultSetViewControllerHelper::MorrowResultSetViewControllerHelper(std::shared_ptr<MorrowDBC> dbc)
@@ -139,6 +161,25 @@ qint64 MorrowResultSetViewControllerHelper::dataTypeForTableColumnIndex(qint64, 
 
 MorrowResultSetViewControllerHelper::JSONExportConverter MorrowResultSetViewControllerHelper::jsonExportConverter(qint64) const
 {
+    return {};
+}
+
+MorrowResultSetViewControllerHelper::JSONExportConverter MorrowResultSetViewControllerHelper::floatingPointTextConverter()
+{
+    return [](quint64, const QVariant& value) {
+        if (value.metaType().id() != QMetaType::QString)
+            return value;
+        const std::optional<QBDecimal> number = QBDecimal::fromString(value.toString());
+        return number ? QVariant::fromValue(*number) : value;
+    };
+}
+
+MorrowResultSetViewControllerHelper::JSONExportConverter MorrowResultSetViewControllerHelper::jsonExportConverterOfColumn(qint64 columnIndex) const
+{
+    if (JSONExportConverter converter = jsonExportConverter(columnIndex))
+        return converter;
+    if (dataTypeForTableColumnIndex(columnIndex, QVariant()) == MorrowGridDataTypeBoolean)
+        return [](quint64, const QVariant& value) { return jsonExportTruth(value); };
     return {};
 }
 

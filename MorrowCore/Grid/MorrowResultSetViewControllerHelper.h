@@ -83,6 +83,16 @@ public:
     // answer may run on a worker and holds what it needs.
     using JSONExportConverter = std::function<QVariant(quint64 row, const QVariant& value)>;
     virtual JSONExportConverter jsonExportConverter(qint64 columnIndex) const;
+    // The converter of a column whose cells hold the server's printed
+    // floating-point numbers as text: a text that spells a number becomes
+    // that number with the server's digits, so JSON holds a number (0.1
+    // stays 0.1, never a double's nearest); NaN and the infinities, which
+    // JSON has no number for, stay texts.
+    static JSONExportConverter floatingPointTextConverter();
+    // What every JSON export (the grid's, a table's) asks for a column: the
+    // connector's converter, else for a boolean column one that makes the
+    // truth values drivers hand over as "True"/"False" or 1/0 true and false.
+    JSONExportConverter jsonExportConverterOfColumn(qint64 columnIndex) const;
     // One DELETE per row of identifying values. Must be overridden.
     virtual std::shared_ptr<MorrowQueryLoader> createQueryLoaderForDeleteFromTablePath(
         const QStringList& tablePath, const QStringList& columns, const QList<QVariantList>& data);

@@ -97,8 +97,12 @@ std::optional<QString> numberText(const QVariant& value)
     case NumberKind::Floating: {
         if (!std::isfinite(value.toDouble()))
             return std::nullopt;
-        if (value.metaType().id() == QMetaType::Double)
+        if (value.metaType().id() == QMetaType::Double) {
+            // Qt writes -0.0 as "0", which reads back as the other zero.
+            if (value.toDouble() == 0 && std::signbit(value.toDouble()))
+                return QStringLiteral("-0");
             return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+        }
         // A float in its own shortest form, not that of the double it widens to.
         char buffer[32];
         const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value.toFloat());

@@ -24,6 +24,7 @@
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowCore/Theme/CoderTheme.h>
 #include <functional>
+#include <QBCore/Platform/QBDecimal.h>
 #include <QBCore/Platform/QBSortDescriptor.h>
 #include <QBCore/Text/QBStyledText.h>
 #include <QBSharedOSX/ConnectionWindow/QBPasswordRequiredWindowController.h>
@@ -72,11 +73,13 @@
 #include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -976,6 +979,107 @@ TEST_P(MorrowInterfaceCommands, CopiedInsertsRunBackAsTheValuesCopied)
         const QString ran = runScript(empty + inserts);
         ASSERT_TRUE(ran.isEmpty()) << ran.toStdString() << "\n" << inserts.toStdString();
         EXPECT_EQ(stored(), cases) << inserts.toStdString();
+    }
+}
+
+// A table of floating-point numbers exported as JSON, from the tree and
+// from its grid: every number the engine prints is a JSON number whose text
+// is that value exactly (no double's nearest), NULL is null, NaN and the
+// infinities JSON has no number for are strings; the engine's own JSON
+// reader then gives back the rows it printed.
+TEST_P(MorrowInterfaceCommands, FloatingPointNumbersExportToJSONAsNumbersAndReadBackAsPrinted)
+{
+    if (target().makesFloats.isEmpty())
+        GTEST_SKIP() << "the target makes no table of floating-point numbers";
+    QStringList tablePath = target().tablePath;
+    tablePath.last() += QStringLiteral("_floats");
+    QStringList treePath = target().treePath;
+    treePath.last() += QStringLiteral("_floats");
+    const auto escaper = m_dbc->escaper();
+    const QString table = escaper->escapeObjectPath(tablePath);
+    for (const QString& statement : target().makesFloats) {
+        const QString ran = runScript(statement.arg(table));
+        ASSERT_TRUE(ran.isEmpty()) << ran.toStdString();
+    }
+    const QList<QStringList> printed = serverRows(target().printsFloats.arg(table));
+    ASSERT_FALSE(printed.isEmpty());
+    const QStringList columns{QStringLiteral("id"), QStringLiteral("r"), QStringLiteral("d")};
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto written = [&](const QString& file) {
+        QByteArray json;
+        EXPECT_TRUE(MorrowTest::waitUntil(
+            [&] {
+                QFile exported(file);
+                json = exported.open(QIODevice::ReadOnly) ? exported.readAll() : QByteArray();
+                return json.endsWith(']');
+            },
+            kCommandWait))
+            << file.toStdString() << ": " << m_dialogs->alerts.join(u'\n').toStdString();
+        return json;
+    };
+
+    // The table list may have been read before the table was made.
+    const QBDatabaseTreeEntryPointer tables = treeEntry(treePath.mid(0, treePath.size() - 1));
+    ASSERT_TRUE(tables);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !tables->isLoadingAsync(); }, kCommandWait));
+    if (tables->childTreeEntries())
+        tables->loadEntriesAsync(true);
+    const QBDatabaseTreeEntryPointer entry = treeEntry(treePath);
+    ASSERT_TRUE(entry);
+    std::unique_ptr<QMenu> menu(entry->menu(m_document->window()));
+    ASSERT_TRUE(menu);
+    QAction* asJSON = nullptr;
+    for (QAction* item : commandsClickableItems(menu.get()))
+        asJSON = item->text() == QStringLiteral("JSON...") ? item : asJSON;
+    ASSERT_TRUE(asJSON) << "the table's menu offers no JSON export";
+    m_dialogs->savePath = folder.filePath(QStringLiteral("table.json"));
+    QBDatabaseTreeMenuRouting::performAction(asJSON, m_document->window());
+    const QByteArray fromTree = written(m_dialogs->savePath);
+
+    const int tabs = queryTabCount();
+    entry->onDoubleClicked();
+    QBResultSetViewController* grid = newestGrid(tabs, quint64(printed.size()));
+    ASSERT_TRUE(grid);
+    m_dialogs->savePath = folder.filePath(QStringLiteral("grid.json"));
+    grid->onExportJson(QVariant());
+    const QByteArray fromGrid = written(m_dialogs->savePath);
+
+    for (const auto& [source, json] : {std::pair{"tree", fromTree}, std::pair{"grid", fromGrid}}) {
+        SCOPED_TRACE(source);
+        QJsonParseError parseError;
+        const QJsonArray rows = QJsonDocument::fromJson(json, &parseError).array();
+        ASSERT_EQ(parseError.error, QJsonParseError::NoError) << json.toStdString();
+        ASSERT_EQ(rows.size(), printed.size()) << json.toStdString();
+        for (qsizetype column = 0; column < columns.size(); ++column) {
+            const QString& name = columns.at(column);
+            // A member's text as the file has it, row by row.
+            QStringList texts;
+            const QRegularExpression member(QStringLiteral("\"%1\" : ([^,\n]*)").arg(name));
+            for (const QRegularExpressionMatch& match : member.globalMatch(QString::fromUtf8(json)))
+                texts.append(match.captured(1));
+            ASSERT_EQ(texts.size(), rows.size()) << name.toStdString();
+            for (qsizetype row = 0; row < rows.size(); ++row) {
+                const QString& shown = printed.at(row).value(column);
+                const QJsonValue value = rows.at(row).toObject().value(name);
+                const std::string where = name.toStdString() + " of row " + std::to_string(row) + ", printed " + shown.toStdString()
+                                          + ", written " + texts.at(row).toStdString();
+                if (shown == QLatin1String("NULL")) {
+                    EXPECT_TRUE(value.isNull()) << where;
+                } else if (QBDecimal::isValid(shown)) {
+                    EXPECT_TRUE(value.isDouble()) << where;
+                    if (target().printsShortestFloats)
+                        EXPECT_EQ(texts.at(row), shown) << where;
+                    else
+                        EXPECT_EQ(texts.at(row).toDouble(), shown.toDouble()) << where;
+                } else {
+                    EXPECT_TRUE(value.isString()) << where;
+                }
+            }
+        }
+        EXPECT_EQ(serverRows(target().readsFloatsFromJSON.arg(escaper->escapeStringLiteral(QString::fromUtf8(json)))), printed)
+            << json.toStdString();
     }
 }
 

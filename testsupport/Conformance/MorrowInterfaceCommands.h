@@ -101,6 +101,23 @@ struct MorrowInterfaceCommandsTarget {
     // in a statement naming the table (%1 its bare name); empty where the
     // server has no row locks for a session to hold.
     QString countsLockWaits;
+    // Statements that make and fill a table of floating-point numbers (%1 its
+    // escaped path, the table's path with "_floats" after its name): id (an
+    // integer key), r (the engine's single precision, where it has one) and
+    // d (double precision), with the engine's awkward values (0.1, -0, the
+    // ends of the ranges, NaN and the infinities where it has them) and
+    // NULL. Empty where the target makes none.
+    QStringList makesFloats;
+    // The table's rows as the engine prints them: the select of id, r and d
+    // (%1 the table's escaped path), ordered by id.
+    QString printsFloats;
+    // The engine prints each of them in its shortest exact form, so the
+    // export's text is the printed text itself; where its printing has other
+    // digits (SQLite's), the two spell the same double.
+    bool printsShortestFloats = true;
+    // The same select list over the rows the engine reads from a JSON export
+    // of the table (%1 the export's text as a string literal), ordered by id.
+    QString readsFloatsFromJSON;
 };
 
 class MorrowInterfaceCommands : public ::testing::TestWithParam<MorrowInterfaceCommandsTarget> {

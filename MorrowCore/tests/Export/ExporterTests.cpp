@@ -1,6 +1,7 @@
 #include "Export/CSVExporter.h"
 #include "Export/JSONExporter.h"
 #include "Export/XMLExporter.h"
+#include "Grid/MorrowResultSetViewControllerHelper.h"
 #include <QBCore/Platform/QBDecimal.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
@@ -169,7 +170,7 @@ TEST_F(ExporterTest, CsvAwkwardValuesAreByteForByte)
          QByteArray("a,\"b,c\",\"d\"\"e\",f,g,h,\xc3\xa9,i\r\n"
          "\"say \"\"hi\"\"\",\"a,b;c\td\",\"line\nbreak\",\"cr\rlf\r\n"
          "\",NULL,,,'quoted'\r\n"
-         "0.1,1e+20,0,1e+05,1e-05,123456.789,5e-324,1.7976931348623157e+308\r\n"
+         "0.1,1e+20,-0,1e+05,1e-05,123456.789,5e-324,1.7976931348623157e+308\r\n"
          "nan,inf,-inf,0.30000000000000004,100,1e+15,1e+16,1e+21\r\n"
          "9223372036854775807,-9223372036854775808,18446744073709551615,-1,0,1,0,2.5\r\n"
          "0x0001ABFF,0x,0x,0x6C6F6E676572207468616E206569676874206279746573,-0.000100,caf\xc3\xa9 \xc2\xa7 \xe6\x97\xa5\xe6\x9c\xac,emoji \xf0\x9f\x98\x80,\"a long ascii text, with a comma in it\"\r\n"
@@ -180,7 +181,7 @@ TEST_F(ExporterTest, CsvAwkwardValuesAreByteForByte)
          QByteArray("a;b,c;d\"e;f;g;h;\xc3\xa9;i\r\n"
          "say \"hi\";'a,b;c\td';'line\nbreak';'cr\rlf\r\n"
          "';NULL;;;'''quoted'''\r\n"
-         "0.1;1e+20;0;1e+05;1e-05;123456.789;5e-324;1.7976931348623157e+308\r\n"
+         "0.1;1e+20;-0;1e+05;1e-05;123456.789;5e-324;1.7976931348623157e+308\r\n"
          "nan;inf;-inf;0.30000000000000004;100;1e+15;1e+16;1e+21\r\n"
          "9223372036854775807;-9223372036854775808;18446744073709551615;-1;0;1;0;2.5\r\n"
          "0x0001ABFF;0x;0x;0x6C6F6E676572207468616E206569676874206279746573;-0.000100;caf\xc3\xa9 \xc2\xa7 \xe6\x97\xa5\xe6\x9c\xac;emoji \xf0\x9f\x98\x80;a long ascii text, with a comma in it\r\n"
@@ -191,7 +192,7 @@ TEST_F(ExporterTest, CsvAwkwardValuesAreByteForByte)
          QByteArray("a\tb,c\t\"d\"\"e\"\tf\tg\th\t\xc3\xa9\ti\r\n"
          "\"say \"\"hi\"\"\"\t\"a,b;c\td\"\t\"line\nbreak\"\t\"cr\rlf\r\n"
          "\"\tNULL\t\t\t'quoted'\r\n"
-         "0.1\t1e+20\t0\t1e+05\t1e-05\t123456.789\t5e-324\t1.7976931348623157e+308\r\n"
+         "0.1\t1e+20\t-0\t1e+05\t1e-05\t123456.789\t5e-324\t1.7976931348623157e+308\r\n"
          "nan\tinf\t-inf\t0.30000000000000004\t100\t1e+15\t1e+16\t1e+21\r\n"
          "9223372036854775807\t-9223372036854775808\t18446744073709551615\t-1\t0\t1\t0\t2.5\r\n"
          "0x0001ABFF\t0x\t0x\t0x6C6F6E676572207468616E206569676874206279746573\t-0.000100\tcaf\xc3\xa9 \xc2\xa7 \xe6\x97\xa5\xe6\x9c\xac\temoji \xf0\x9f\x98\x80\ta long ascii text, with a comma in it\r\n"
@@ -202,7 +203,7 @@ TEST_F(ExporterTest, CsvAwkwardValuesAreByteForByte)
          QByteArray("a\xc2\xa7" "b,c\xc2\xa7" "d\"e\xc2\xa7" "f\xc2\xa7g\xc2\xa7h\xc2\xa7\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc2\xa7i\r\n"
          "say \"hi\"\xc2\xa7" "a,b;c\td\xc2\xa7\xc3\xa9line\nbreak\xc3\xa9\xc2\xa7\xc3\xa9" "cr\rlf\r\n"
          "\xc3\xa9\xc2\xa7NULL\xc2\xa7\xc2\xa7\xc2\xa7'quoted'\r\n"
-         "0.1\xc2\xa7" "1e+20\xc2\xa7" "0\xc2\xa7" "1e+05\xc2\xa7" "1e-05\xc2\xa7" "123456.789\xc2\xa7" "5e-324\xc2\xa7" "1.7976931348623157e+308\r\n"
+         "0.1\xc2\xa7" "1e+20\xc2\xa7" "-0\xc2\xa7" "1e+05\xc2\xa7" "1e-05\xc2\xa7" "123456.789\xc2\xa7" "5e-324\xc2\xa7" "1.7976931348623157e+308\r\n"
          "nan\xc2\xa7inf\xc2\xa7-inf\xc2\xa7" "0.30000000000000004\xc2\xa7" "100\xc2\xa7" "1e+15\xc2\xa7" "1e+16\xc2\xa7" "1e+21\r\n"
          "9223372036854775807\xc2\xa7-9223372036854775808\xc2\xa7" "18446744073709551615\xc2\xa7-1\xc2\xa7" "0\xc2\xa7" "1\xc2\xa7" "0\xc2\xa7" "2.5\r\n"
          "0x0001ABFF\xc2\xa7" "0x\xc2\xa7" "0x\xc2\xa7" "0x6C6F6E676572207468616E206569676874206279746573\xc2\xa7-0.000100\xc2\xa7\xc3\xa9" "caf\xc3\xa9\xc3\xa9 \xc2\xa7 \xe6\x97\xa5\xe6\x9c\xac\xc3\xa9\xc2\xa7" "emoji \xf0\x9f\x98\x80\xc2\xa7" "a long ascii text, with a comma in it\r\n"
@@ -370,7 +371,7 @@ TEST_F(ExporterTest, JsonLayoutIsByteForByte)
                                      "    \"i\" : -3,\n"
                                      "    \"s\" : \"x\",\n"
                                      "    \"b\" : false,\n"
-                                     "    \"d\" : null,\n"
+                                     "    \"d\" : \"nan\",\n"
                                      "    \"bin\" : \"0x\",\n"
                                      "    \"i_2\" : 10\n"
                                      "  }\n"
@@ -379,6 +380,50 @@ TEST_F(ExporterTest, JsonLayoutIsByteForByte)
 
     ASSERT_TRUE(exporter.exportData(QVariantList(), QStringList{QStringLiteral("a")}, target(), {}));
     EXPECT_EQ(contents(), QByteArray("[\n\n]"));
+}
+
+// A column of the server's printed floating-point numbers, through the
+// converter its connector names for it: JSON holds numbers with the server's
+// digits, and keeps as strings the values it has no number for, as it does
+// for floating-point cells; null stays null, and a text that only looks
+// like a number outside such a column stays a string.
+TEST_F(ExporterTest, JsonWritesFloatingPointTextAsNumbersWithTheServersDigits)
+{
+    const MorrowResultSetViewControllerHelper::JSONExportConverter converter =
+        MorrowResultSetViewControllerHelper::floatingPointTextConverter();
+    const struct {
+        QVariant cell;
+        const char* written;
+    } cases[] = {
+        {QStringLiteral("0.1"), "0.1"},
+        {QStringLiteral("1.25"), "1.25"},
+        {QStringLiteral("-0"), "-0"},
+        {QStringLiteral("3.4e+38"), "3.4e+38"},
+        {QStringLiteral("3.4028235e+38"), "3.4028235e+38"},
+        {QStringLiteral("1e-300"), "1e-300"},
+        {QStringLiteral("123456789.123"), "123456789.123"},
+        {QStringLiteral("0.30000000000000004"), "0.30000000000000004"},
+        {QStringLiteral("NaN"), "\"NaN\""},
+        {QStringLiteral("Infinity"), "\"Infinity\""},
+        {QStringLiteral("-Infinity"), "\"-Infinity\""},
+        {QBNull(), "null"},
+        {qInf(), "\"inf\""},
+        {-qInf(), "\"-inf\""},
+        {qQNaN(), "\"nan\""},
+        {-0.0, "-0"},
+        {0.1, "0.1"},
+        {double(float(0.1f)), "0.10000000149011612"},
+        {QVariant(0.1f), "0.1"},
+    };
+    JSONExporter exporter;
+    for (const auto& [cell, written] : cases) {
+        SCOPED_TRACE(written);
+        ASSERT_TRUE(exporter.exportData(rows({{converter(0, cell), cell}}), QStringList{QStringLiteral("f"), QStringLiteral("t")},
+                                        target(), {}));
+        const QByteArray asText =
+            cell.metaType().id() == QMetaType::QString ? QByteArray("\"" + cell.toString().toUtf8() + "\"") : QByteArray(written);
+        EXPECT_EQ(contents(), QByteArray("[\n  {\n    \"f\" : " + QByteArray(written) + ",\n    \"t\" : " + asText + "\n  }\n]"));
+    }
 }
 
 // Columns that share a name, also after encoding, are all written.

@@ -55,6 +55,9 @@ TEST(VariantIsNumberTest, WritesNumbersAsPlainText)
     EXPECT_EQ(QBVariant::numberText(std::numeric_limits<quint64>::max()), QStringLiteral("18446744073709551615"));
     EXPECT_EQ(QBVariant::numberText(0.1), QStringLiteral("0.1"));
     EXPECT_EQ(QBVariant::numberText(0.1f), QStringLiteral("0.1"));
+    EXPECT_EQ(QBVariant::numberText(-0.0), QStringLiteral("-0"));
+    EXPECT_EQ(QBVariant::numberText(-0.0f), QStringLiteral("-0"));
+    EXPECT_EQ(QBVariant::numberText(0.0), QStringLiteral("0"));
     EXPECT_EQ(QBVariant::numberText(decimal("12.50")), QStringLiteral("12.50"));
     EXPECT_EQ(QBVariant::numberText(std::numeric_limits<double>::quiet_NaN()), std::nullopt);
     EXPECT_EQ(QBVariant::numberText(std::numeric_limits<double>::infinity()), std::nullopt);

@@ -47,8 +47,9 @@ QVariantList tableExportRowsOf(const QBDatabaseResultSetPtr& resultSet)
 }
 
 // The rows as a JSON export writes them: a column the connector's grid
-// writes as JSON (a ClickHouse array or map, say) goes through the grid
-// helper's converter, so the table's export and the grid's agree.
+// writes as JSON (a ClickHouse array or map, a truth value, a number its
+// driver gives as text) goes through the grid helper's converter, so the
+// table's export and the grid's agree.
 QVariantList tableExportJSONRowsOf(const QBDatabaseResultSetPtr& resultSet, const std::shared_ptr<MorrowDBC>& dbc)
 {
     QVariantList rows = tableExportRowsOf(resultSet);
@@ -62,7 +63,7 @@ QVariantList tableExportJSONRowsOf(const QBDatabaseResultSetPtr& resultSet, cons
     std::vector<MorrowResultSetViewControllerHelper::JSONExportConverter> converters;
     bool anyConverter = false;
     for (qint64 column = 0; column < columns; ++column) {
-        converters.push_back(gridHelper->jsonExportConverter(column));
+        converters.push_back(gridHelper->jsonExportConverterOfColumn(column));
         anyConverter = anyConverter || bool(converters.back());
     }
     if (!anyConverter)

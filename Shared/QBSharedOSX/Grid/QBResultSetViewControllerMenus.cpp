@@ -785,28 +785,6 @@ QVariant exportValue(const QVariant& value)
     return value;
 }
 
-// A boolean column's cell as a truth value where it reads as one: drivers
-// hand some over as "True"/"False" or 1/0, which JSON writes as true/false.
-QVariant gridExportTruth(const QVariant& value)
-{
-    if (value.typeId() == QMetaType::QString) {
-        const QString text = value.toString().trimmed();
-        for (const char* yes : {"true", "t"})
-            if (text.compare(QLatin1String(yes), Qt::CaseInsensitive) == 0)
-                return true;
-        for (const char* no : {"false", "f"})
-            if (text.compare(QLatin1String(no), Qt::CaseInsensitive) == 0)
-                return false;
-        return value;
-    }
-    if (QBVariant::numberKind(value) == QBVariant::NumberKind::Signed || QBVariant::numberKind(value) == QBVariant::NumberKind::Unsigned) {
-        const QString text = QBVariant::numberText(value).value_or(QString());
-        if (text == QLatin1String("0") || text == QLatin1String("1"))
-            return text == QLatin1String("1");
-    }
-    return value;
-}
-
 // What a JSON export makes of each column's cells (none: as they are).
 using ExportConverters = std::vector<MorrowResultSetViewControllerHelper::JSONExportConverter>;
 
@@ -899,16 +877,12 @@ void QBResultSetViewController::doExport(const std::shared_ptr<QBExporter>& expo
     // Without pending edits the rows' values are read on a worker from the
     // finished result set, so a large result does not hold up the window;
     // the sheet keeps the grid from changing meanwhile.
-    // JSON has truth values: a boolean column's cells become them; the
-    // connector says which columns are JSON arrays or objects.
+    // JSON has truth values, numbers, arrays and objects: the helper says
+    // what each column's cells become.
     ExportConverters converters;
     if (std::dynamic_pointer_cast<JSONExporter>(exporter) && m_helper) {
-        for (qsizetype column = 0; column < m_resultSet->columnNames().size(); ++column) {
-            MorrowResultSetViewControllerHelper::JSONExportConverter converter = m_helper->jsonExportConverter(qint64(column));
-            if (!converter && m_helper->dataTypeForTableColumnIndex(qint64(column), QVariant()) == MorrowGridDataTypeBoolean)
-                converter = [](quint64, const QVariant& value) { return gridExportTruth(value); };
-            converters.push_back(std::move(converter));
-        }
+        for (qsizetype column = 0; column < m_resultSet->columnNames().size(); ++column)
+            converters.push_back(m_helper->jsonExportConverterOfColumn(qint64(column)));
     }
     if (std::optional<std::vector<quint64>> indexes = exportRowIndexes(selectedRowsOnly)) {
         QBDispatch::globalQueue()->async([set = m_resultSet, indexes = std::move(*indexes), start, converters] {

@@ -66,6 +66,16 @@ MorrowInterfaceCommandsTarget mysqlCommandsTarget()
     target.endsSession = QStringLiteral("KILL %1");
     target.countsLockWaits =
         QStringLiteral("SELECT COUNT(*) FROM information_schema.innodb_trx WHERE trx_state = 'LOCK WAIT' AND trx_query LIKE '%%1%'");
+    // The server has no NaN or infinities.
+    target.makesFloats = {
+        QStringLiteral("DROP TABLE IF EXISTS %1"),
+        QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY, r FLOAT, d DOUBLE)"),
+        QStringLiteral("INSERT INTO %1 VALUES (1, 0.1, 0.1), (2, 1.25, 1.25), (3, -0.0, -0.0), (4, 3.4e38, 1.7976931348623157e308), "
+                       "(5, 1e-30, 1e-300), (6, 123456789.123, 123456789.123), (7, NULL, NULL)"),
+    };
+    target.printsFloats = QStringLiteral("SELECT id, CAST(r AS CHAR), CAST(d AS CHAR) FROM %1 ORDER BY id");
+    target.readsFloatsFromJSON = QStringLiteral("SELECT id, CAST(r AS CHAR), CAST(d AS CHAR) FROM JSON_TABLE(%1, '$[*]' COLUMNS "
+                                                "(id INT PATH '$.id', r FLOAT PATH '$.r', d DOUBLE PATH '$.d')) AS t ORDER BY id");
     return target;
 }
 

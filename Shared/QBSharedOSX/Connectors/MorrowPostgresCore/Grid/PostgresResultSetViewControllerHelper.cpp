@@ -176,6 +176,17 @@ qint64 PostgresResultSetViewControllerHelper::dataTypeForTableColumnIndex(qint64
     return gridDataTypeForPostgresType(columnTypeId(columnIndex));
 }
 
+MorrowResultSetViewControllerHelper::JSONExportConverter PostgresResultSetViewControllerHelper::jsonExportConverter(qint64 columnIndex) const
+{
+    switch (columnTypeId(columnIndex)) {
+    case 700: // real
+    case 701: // double precision
+        return floatingPointTextConverter();
+    default:
+        return {};
+    }
+}
+
 std::optional<QString> PostgresResultSetViewControllerHelper::stringValueForObject(const QVariant& value, qint64 column,
                                                                                   bool forInsert, bool allowTruncate) const
 {

@@ -42,6 +42,9 @@ public:
 
     qint64 dataTypeForTableColumn(const QString& columnIdentifier, const QVariant& value) const override;
     qint64 dataTypeForTableColumnIndex(qint64 columnIndex, const QVariant& value) const override;
+    // real and double precision arrive as the server's text: JSON writes
+    // them as numbers.
+    JSONExportConverter jsonExportConverter(qint64 columnIndex) const override;
     std::shared_ptr<QBEnumHelper> enumDetailsForColumn(const QString& columnIdentifier) const override;
     std::shared_ptr<MorrowQueryLoader> createQueryLoaderForDeleteFromTablePath(const QStringList& tablePath,
                                                                               const QStringList& columns,

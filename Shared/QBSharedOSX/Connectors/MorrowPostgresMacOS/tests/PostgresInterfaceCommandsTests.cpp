@@ -69,6 +69,16 @@ MorrowInterfaceCommandsTarget postgresCommandsTarget()
     target.endsSession = QStringLiteral("SELECT pg_terminate_backend(%1)");
     target.countsLockWaits =
         QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' AND query LIKE '%%1%'");
+    target.makesFloats = {
+        QStringLiteral("DROP TABLE IF EXISTS %1"),
+        QStringLiteral("CREATE TABLE %1 (id integer PRIMARY KEY, r real, d double precision)"),
+        QStringLiteral("INSERT INTO %1 VALUES (1, 0.1, 0.1), (2, 1.25, 1.25), (3, '-0', '-0'), (4, 3.4e38, 1.7976931348623157e308), "
+                       "(5, 1e-30, 1e-300), (6, 123456789.123, 123456789.123), (7, 'NaN', 'NaN'), (8, 'Infinity', '-Infinity'), "
+                       "(9, NULL, NULL)"),
+    };
+    target.printsFloats = QStringLiteral("SELECT id, r::text, d::text FROM %1 ORDER BY id");
+    target.readsFloatsFromJSON = QStringLiteral("SELECT id, r::text, d::text FROM json_to_recordset(%1) "
+                                                "AS t(id integer, r real, d double precision) ORDER BY id");
     return target;
 }
 

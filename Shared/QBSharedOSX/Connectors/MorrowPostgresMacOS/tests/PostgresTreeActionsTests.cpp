@@ -48,6 +48,9 @@
 #include <QApplication>
 #include <QTest>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QLabel>
 #include <QBSharedOSX/Tree/QBDuplicateDatabaseView.h>
@@ -625,6 +628,35 @@ TEST_F(PostgresTreeActionsTest, ATablesCSVIsWrittenAsItsRowsComeWithTheBytesOfTh
     EXPECT_EQ(written, whole.readAll());
     EXPECT_TRUE(written.startsWith("id,amount,tiny,note,flag,data,at\r\n1,12345678901234567890.0123456789,0.1,\"a \"\"b\"\", c\","))
         << written.left(200).toStdString();
+}
+
+// A table's JSON export writes the server's booleans as JSON's truth
+// values, as the grid's does, not as the texts "True" and "False".
+TEST_F(PostgresTreeActionsTest, ATablesJSONWritesBooleansAsTruthValues)
+{
+    const QString filled = actionsExec(
+        m_database->name, {QStringLiteral("CREATE TABLE public.flags (id integer, flag boolean, note text)"),
+                           QStringLiteral("INSERT INTO public.flags VALUES (1, true, 'True'), (2, false, 'f'), (3, NULL, NULL)")});
+    ASSERT_TRUE(filled.isEmpty()) << filled.toStdString();
+    ActionsFileServices files;
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("flags.json"));
+    QSignalSpy finished(m_helper.get(), &QBDatabaseTreeContextHelper::backgroundActionFinished);
+    m_helper->beginExportTableAsJSON({QStringLiteral("public"), QStringLiteral("flags")}, m_dbc, file);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !finished.isEmpty(); }, std::chrono::seconds(30)));
+    EXPECT_TRUE(m_dialogs.alerts.isEmpty());
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray json = written.readAll();
+    QJsonParseError parseError;
+    const QJsonArray rows = QJsonDocument::fromJson(json, &parseError).array();
+    ASSERT_EQ(parseError.error, QJsonParseError::NoError) << json.toStdString();
+    ASSERT_EQ(rows.size(), 3) << json.toStdString();
+    const QJsonValue expected[][2] = {{true, QStringLiteral("True")}, {false, QStringLiteral("f")}, {QJsonValue::Null, QJsonValue::Null}};
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        EXPECT_EQ(rows.at(row).toObject().value(QStringLiteral("flag")), expected[row][0]) << json.toStdString();
+        EXPECT_EQ(rows.at(row).toObject().value(QStringLiteral("note")), expected[row][1]) << json.toStdString();
+    }
 }
 
 TEST_F(PostgresTreeActionsTest, CreateDatabaseSendsTheNameAsOneQuotedIdentifierAndKeepsARefusedOne)

@@ -61,6 +61,25 @@ MorrowInterfaceCommandsTarget sqliteCommandsTarget()
     target.treePath = {QStringLiteral("Tables"), QStringLiteral("morrow_commands_items")};
     target.datesAreText = true;
     target.serverSetColumn = QStringLiteral("revision");
+    // The file has only double precision, and no NaN (it stores NULL). Its
+    // own printing loses digits near the largest double, and quote() is
+    // the one that reads back as the same number.
+    target.makesFloats = {
+        QStringLiteral("DROP TABLE IF EXISTS %1"),
+        QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, r REAL, d DOUBLE)"),
+        QStringLiteral("INSERT INTO %1 VALUES (1, 0.1, 0.1), (2, 1.25, 1.25), (3, -0.0, -0.0), (4, 3.4e38, 1e308), "
+                       "(5, 1e-30, 1e-300), (6, 123456789.123, 123456789.123), (7, 1e999, -1e999), (8, NULL, NULL)"),
+    };
+    target.printsFloats = QStringLiteral("SELECT id, quote(r), quote(d) FROM %1 ORDER BY id");
+    target.printsShortestFloats = false;
+    // JSON holds the infinities as the strings "inf" and "-inf", which SQLite
+    // reads as no number: the reader says what they stand for.
+    target.readsFloatsFromJSON = QStringLiteral(
+        "SELECT json_extract(value, '$.id') AS id, "
+        "quote(CASE json_extract(value, '$.r') WHEN 'inf' THEN 1e999 WHEN '-inf' THEN -1e999 "
+        "ELSE CAST(json_extract(value, '$.r') AS REAL) END), "
+        "quote(CASE json_extract(value, '$.d') WHEN 'inf' THEN 1e999 WHEN '-inf' THEN -1e999 "
+        "ELSE CAST(json_extract(value, '$.d') AS REAL) END) FROM json_each(%1) ORDER BY id");
     return target;
 }
 
