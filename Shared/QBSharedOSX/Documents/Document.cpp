@@ -584,6 +584,9 @@ void Document::openConnectionDialogWithBlock(std::function<void(const std::share
     QPointer<Document> self(this);
     QPointer<QBWindowController> controller = sheet.controller;
     auto connected = sheet.connectedToDBC;
+    // The window was raised for it just now: what the user types meanwhile
+    // into the window that was in front is for the sheet.
+    sheet.controller->setTakesKeysOfTheWindowBefore(true);
     sheet.controller->beginSheetModalForWindow(window, [self, controller, connected](int code) {
         if (!self)
             return;

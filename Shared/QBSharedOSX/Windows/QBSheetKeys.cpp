@@ -51,15 +51,18 @@ quint32 activeWindowAtom()
 
 } // namespace
 
-QBSheetKeys::QBSheetKeys(QWidget* sheet, QWidget* window, quint32 activeWindowAtom)
+QBSheetKeys::QBSheetKeys(QWidget* sheet, QWidget* window, quint32 activeWindowAtom, bool fromWindowBefore)
     : QObject(sheet)
     , m_sheet(sheet)
     , m_window(nativeWindow(window))
     , m_activeWindowAtom(activeWindowAtom)
+    , m_forwarding(fromWindowBefore)
 {
     sheet->installEventFilter(this);
-    qApp->installEventFilter(this);
     qApp->installNativeEventFilter(this);
+    if (!m_forwarding)
+        return;
+    qApp->installEventFilter(this);
     // Qt's first change of focus comes after every key it was given for the
     // window that had the keyboard, in the order they were typed.
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &QBSheetKeys::stopForwarding);
@@ -74,11 +77,11 @@ QBSheetKeys::~QBSheetKeys()
     }
 }
 
-void QBSheetKeys::follow(QWidget* sheet, QWidget* window)
+void QBSheetKeys::follow(QWidget* sheet, QWidget* window, bool fromWindowBefore)
 {
     if (QGuiApplication::platformName() != u"xcb" || !sheet || !nativeWindow(sheet) || !nativeWindow(window))
         return;
-    new QBSheetKeys(sheet, window, activeWindowAtom());
+    new QBSheetKeys(sheet, window, activeWindowAtom(), fromWindowBefore);
 }
 
 void QBSheetKeys::stopRenaming()

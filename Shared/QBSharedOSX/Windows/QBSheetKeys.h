@@ -26,15 +26,18 @@ class QBSheetKeys : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 
 public:
-    // For a sheet shown over window; nothing off X.
-    static void follow(QWidget* sheet, QWidget* window);
+    // For a sheet shown over window; nothing off X. Keys Qt gives another
+    // window of ours are the sheet's only where the program brought window
+    // to the front for it (fromWindowBefore): a sheet coming up in a window
+    // behind the one the user types in takes none of theirs.
+    static void follow(QWidget* sheet, QWidget* window, bool fromWindowBefore);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
-    QBSheetKeys(QWidget* sheet, QWidget* window, quint32 activeWindowAtom);
+    QBSheetKeys(QWidget* sheet, QWidget* window, quint32 activeWindowAtom, bool fromWindowBefore);
     ~QBSheetKeys() override;
     void stopRenaming();
     void stopForwarding();

@@ -109,7 +109,7 @@ void QBWindowController::beginSheetModalForWindow(QWidget* parent, CompletionHan
     }
     setWindowModality(Qt::WindowModal);
     QBDialogProvider::shared().beginSheet(parentWindow, this);
-    QBSheetKeys::follow(this, parentWindow);
+    QBSheetKeys::follow(this, parentWindow, m_takesKeysOfTheWindowBefore);
     m_beginTimestamp = now();
 }
 

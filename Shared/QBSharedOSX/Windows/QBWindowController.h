@@ -33,6 +33,11 @@ public:
 
     // Window-modal on the parent's window, opened through the dialog provider.
     void beginSheetModalForWindow(QWidget* parent, CompletionHandler completionHandler);
+    // For a sheet over a window the program has just brought to the front:
+    // keys typed into the window in front before it, until Qt moves its
+    // focus, are the sheet's. Set before the begin. Any other sheet takes
+    // only the keys the window system still gives the window it is over.
+    void setTakesKeysOfTheWindowBefore(bool takes) { m_takesKeysOfTheWindowBefore = takes; }
     // A child window centred over the parent's window; the handler may be empty.
     void beginCenterWindow(QWidget* parent, CompletionHandler completionHandler);
     // Any thread. From a worker the ending is queued to the main thread and
@@ -71,6 +76,7 @@ private:
     std::atomic<bool> m_windowHadClosed{false};
     bool m_centeredWindow = false;
     bool m_isSheet = false;
+    bool m_takesKeysOfTheWindowBefore = false;
     double m_beginTimestamp = 0;
     CompletionHandler m_completionHandler;
     QPointer<QBDimView> m_dimView;
