@@ -477,6 +477,18 @@ QPointer<SQLiteDocumentWindowController> openedDocumentWindow(const QString& pat
     return window;
 }
 
+// The table selected in the window's outline, as a click would select it,
+// once the outline has listed it.
+bool tableSelectedInOutline(SQLiteDocumentWindowController& window, const QString& table)
+{
+    SQLiteDatabaseTreeViewController* tree = window.databaseTreeViewController();
+    return MorrowTest::waitUntil([&] {
+        tree->expandEntry(tree->tablesListItem());
+        tree->selectTableNamed(table);
+        return window.currentSelectedTreeEntry() != nullptr;
+    }, std::chrono::seconds(20));
+}
+
 } // namespace
 
 TEST(Menus, TheSQLiteDocumentWindowCarriesTheMenuAndItsShortcutsWorkThere)
@@ -671,11 +683,7 @@ TEST(Menus, CtrlPPrintsTheQueryAndIsDisabledOnTheSchemaTab)
         openedDocumentWindow(folder.filePath(QStringLiteral("print.sqlite")), {QStringLiteral("CREATE TABLE t (id INTEGER, name TEXT)")});
     ASSERT_TRUE(window);
     SQLiteDatabaseTreeViewController* tree = window->databaseTreeViewController();
-    ASSERT_TRUE(MorrowTest::waitUntil([&] {
-        tree->expandEntry(tree->tablesListItem());
-        tree->selectTableNamed(QStringLiteral("t"));
-        return window->currentSelectedTreeEntry() != nullptr;
-    }, std::chrono::seconds(20)));
+    ASSERT_TRUE(tableSelectedInOutline(*window, QStringLiteral("t")));
     QAction* print = shell.delegate().menuItems().printMenuItem;
     QMenu* file = nullptr;
     for (QAction* menu : window->menuBar()->actions())
@@ -1641,11 +1649,7 @@ TEST(Menus, EveryShownKeyReachesItsEnabledItemInTheSQLiteDocumentWindow)
                              {QStringLiteral("CREATE TABLE t (id INTEGER, name TEXT)"), QStringLiteral("INSERT INTO t VALUES (1, 'ant')")});
     ASSERT_TRUE(window);
     SQLiteDatabaseTreeViewController* tree = window->databaseTreeViewController();
-    ASSERT_TRUE(MorrowTest::waitUntil([&] {
-        tree->expandEntry(tree->tablesListItem());
-        tree->selectTableNamed(QStringLiteral("t"));
-        return window->currentSelectedTreeEntry() != nullptr;
-    }, std::chrono::seconds(20)));
+    ASSERT_TRUE(tableSelectedInOutline(*window, QStringLiteral("t")));
     SQLiteDataViewController* data = window->tabViewController()->dataViewController();
     SQLiteQueryViewController* query = window->tabViewController()->queryViewController();
 
