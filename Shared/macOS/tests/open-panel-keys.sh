@@ -18,7 +18,10 @@ for tool in Xvfb openbox xdotool; do
 done
 home="$(mktemp -d)"
 pids=()
-trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; rm -rf "$home"' EXIT
+# The folder goes once the programs have ended: one still ending writes its
+# recovery copies into it while rm empties it.
+trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+      for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done; rm -rf "$home"' EXIT
 export HOME="$home"
 unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_STATE_HOME XDG_CACHE_HOME WAYLAND_DISPLAY QT_QPA_PLATFORM
 export XDG_RUNTIME_DIR="$home/run"
