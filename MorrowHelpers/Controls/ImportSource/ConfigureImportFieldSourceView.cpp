@@ -207,9 +207,11 @@ ConfigureImportFieldSourceView::ConfigureImportFieldSourceView(const QString& fi
     left->addWidget(expressionGroup);
     left->addStretch(1);
 
+    // Its least width is what its layout asks, the fixed-width expression
+    // group and the margins around it: a fixed minimum of the group's width
+    // alone let a narrow popover cut the editor and its badge.
     auto* leftWidget = new QWidget(this);
     leftWidget->setLayout(left);
-    leftWidget->setMinimumWidth(400);
     row->addWidget(leftWidget, 1);
 
     m_rightPart = new QWidget(this);

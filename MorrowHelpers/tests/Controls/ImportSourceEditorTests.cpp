@@ -211,6 +211,35 @@ TEST(ConfigureImportEvaluatorPreviewView, StepsThroughTheRows)
     EXPECT_TRUE(empty.currentRowVariables().isEmpty());
 }
 
+// The editor squeezed to the least it asks for, as a popover narrower than
+// its ideal width gives it: its validity badge is not cut by the panel
+// around the editor, and every text of the badge fits its label.
+TEST(ConfigureImportFieldSourceView, TheBadgeShowsWholeAtTheLeastWidthTheEditorAsksFor)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        MorrowTest::ScreenshotTheme theme(dark);
+        auto mapping = mappingWith(QBImportSourceInfo::constantValue(QStringLiteral("return $name.toUpperCase();")));
+        ConfigureImportFieldSourceView view(QStringLiteral("CSV"), {QStringLiteral("id"), QStringLiteral("name")},
+                                            {{1, QStringLiteral("Ada")}}, mapping, nullptr);
+        view.resize(view.minimumSizeHint());
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return view.isExpressionValid(); }));
+        QCoreApplication::processEvents();
+        QWidget* badge = view.badge();
+        ASSERT_FALSE(badge->isHidden());
+        EXPECT_EQ(badge->visibleRegion().boundingRect(), badge->rect());
+        QStringList texts;
+        for (QLabel* label : badge->findChildren<QLabel*>()) {
+            texts.append(label->text());
+            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << label->text().toStdString();
+            EXPECT_EQ(label->visibleRegion().boundingRect(), label->rect()) << label->text().toStdString();
+        }
+        EXPECT_EQ(texts.join(QLatin1Char(' ')), QStringLiteral("Type: Text, Valid: Yes"));
+    }
+}
+
 using ImportSourceEditorScreenshot = MorrowTest::ScreenshotTest;
 
 TEST_P(ImportSourceEditorScreenshot, EditorInExpressionMode)

@@ -113,31 +113,53 @@ QString MorrowConnectionViewCell::titlePlainText(const MorrowConnectionModel& mo
     return text + titleName(model);
 }
 
-QString MorrowConnectionViewCell::attributedTitleStringForConnectionModel(const MorrowConnectionModel& model, bool boldTitle,
-                                                                          int width, const QFont& font)
+QStringList MorrowConnectionViewCell::titleMarkers(const MorrowConnectionModel& model)
 {
     const auto connection = model.recentConnection();
-    QString html;
     QStringList markers;
     if (connection->sshTunnelDetails())
         markers << QStringLiteral("SSH");
     if (connection->isSSLConfigured())
         markers << QStringLiteral("SSL");
-    for (const QString& marker : markers)
+    return markers;
+}
+
+int MorrowConnectionViewCell::titleMarkersWidth(const MorrowConnectionModel& model, const QFont& font)
+{
+    const QStringList markers = titleMarkers(model);
+    if (markers.isEmpty())
+        return 0;
+    QFont markerFont = font;
+    markerFont.setPixelSize(11);
+    markerFont.setBold(true);
+    return QFontMetrics(markerFont).horizontalAdvance(markers.join(QStringLiteral(" ")) + QStringLiteral(" "));
+}
+
+QFont MorrowConnectionViewCell::titleNameFont(bool boldTitle, const QFont& font)
+{
+    QFont nameFont = font;
+    if (boldTitle) {
+        nameFont.setPixelSize(14);
+        nameFont.setBold(true);
+    }
+    return nameFont;
+}
+
+int MorrowConnectionViewCell::titleWidth(const MorrowConnectionModel& model, bool boldTitle, const QFont& font)
+{
+    return titleMarkersWidth(model, font) + QFontMetrics(titleNameFont(boldTitle, font)).horizontalAdvance(titleName(model));
+}
+
+QString MorrowConnectionViewCell::attributedTitleStringForConnectionModel(const MorrowConnectionModel& model, bool boldTitle,
+                                                                          int width, const QFont& font)
+{
+    QString html;
+    for (const QString& marker : titleMarkers(model))
         html += markerHtml(marker);
     QString plainName = titleName(model);
-    if (width > 0) {
-        QFont markerFont = font;
-        markerFont.setPixelSize(11);
-        markerFont.setBold(true);
-        QFont nameFont = font;
-        if (boldTitle) {
-            nameFont.setPixelSize(14);
-            nameFont.setBold(true);
-        }
-        const int markersWidth = markers.isEmpty() ? 0 : QFontMetrics(markerFont).horizontalAdvance(markers.join(QStringLiteral(" ")) + QStringLiteral(" "));
-        plainName = QFontMetrics(nameFont).elidedText(plainName, Qt::ElideRight, qMax(0, width - markersWidth));
-    }
+    if (width > 0)
+        plainName = QFontMetrics(titleNameFont(boldTitle, font))
+                        .elidedText(plainName, Qt::ElideRight, qMax(0, width - titleMarkersWidth(model, font)));
     const QString name = plainName.toHtmlEscaped();
     html += boldTitle ? QStringLiteral("<span style=\"font-size:14px; font-weight:bold;\">%1</span>").arg(name) : name;
     return html;

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QFont>
 #include <QWidget>
 
@@ -45,6 +46,8 @@ public:
     // given a width (and the label's font), the name ends in an ellipsis to fit.
     static QString attributedTitleStringForConnectionModel(const MorrowConnectionModel& model, bool boldTitle, int width = -1,
                                                            const QFont& font = QFont());
+    // The width that title takes whole, in the label's font.
+    static int titleWidth(const MorrowConnectionModel& model, bool boldTitle, const QFont& font);
     // The status image's name for the model's last test.
     static QString statusImageName(const MorrowConnectionModel& model);
     // "searching" until a test found a host, else its host.
@@ -65,6 +68,10 @@ protected:
     MorrowConnectionViewCellView* m_view;
 
 private:
+    static QStringList titleMarkers(const MorrowConnectionModel& model);
+    static int titleMarkersWidth(const MorrowConnectionModel& model, const QFont& font);
+    static QFont titleNameFont(bool boldTitle, const QFont& font);
+
     MorrowConnectionModelPtr m_model;
     bool m_enabled = true;
     MorrowIndexPath m_indexPath;

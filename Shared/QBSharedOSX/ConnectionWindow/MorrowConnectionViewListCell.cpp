@@ -66,6 +66,20 @@ QString twoLines(const QString& text, const QFont& font, int width)
     return head + QLatin1Char('\n') + metrics.elidedText(rest, Qt::ElideRight, width);
 }
 
+// The widest line of a text of "\r\n" or "\n" breaks.
+int widestLine(const QString& text, const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (const QString& line : QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QLatin1Char('\n')))
+        widest = qMax(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+// The row's fixed parts: the margins, the icon and its gap, the gap after
+// the name and the status icon.
+constexpr int kListRowFixedWidth = 12 + 40 + 12 + 1 + 24 + 12;
+
 } // namespace
 
 MorrowConnectionViewListCell::MorrowConnectionViewListCell(QWidget* parent)
@@ -90,8 +104,10 @@ MorrowConnectionViewListCell::MorrowConnectionViewListCell(QWidget* parent)
     m_view->connectionColorView->setFixedSize(40, 4);
 
     // Icon 12 from the left with its colour bar under it; name 0.3 of the
-    // width; status icon; status 0.333; details to 12 from the right.
+    // width; status icon; status 0.333; details to 12 from the right. A name
+    // wider than its share takes what the others leave (columnWidths).
     auto* row = new QHBoxLayout(m_view);
+    m_row = row;
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(0);
     auto* iconColumn = new QVBoxLayout;
@@ -113,17 +129,54 @@ MorrowConnectionViewListCell::MorrowConnectionViewListCell(QWidget* parent)
         label->setMinimumWidth(0);
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     }
-    // Texts are cut to the labels' widths: a new width cuts them again.
-    m_view->nameTextField->installEventFilter(this);
-    m_statusTextField->installEventFilter(this);
+    // The columns follow the row's width, and the texts are cut to them: a
+    // new width shares the row and cuts them again.
+    m_view->installEventFilter(this);
 }
 
 bool MorrowConnectionViewListCell::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Resize && representedObject()
+    if (watched == m_view && event->type() == QEvent::Resize && representedObject()
         && static_cast<QResizeEvent*>(event)->oldSize().width() != static_cast<QResizeEvent*>(event)->size().width())
         configureWithModel(representedObject());
     return MorrowConnectionViewCell::eventFilter(watched, event);
+}
+
+MorrowConnectionViewListCell::Columns MorrowConnectionViewListCell::columnsNeeded(const MorrowConnectionModel& model,
+                                                                                  const QFont& font)
+{
+    Columns needed;
+    needed.name = titleWidth(model, true, font);
+    const QString name = namePlainText(model);
+    if (const qsizetype lineBreak = name.indexOf(QStringLiteral("\r\n")); lineBreak >= 0)
+        needed.name = qMax(needed.name, QFontMetrics(font).horizontalAdvance(name.mid(lineBreak + 2)));
+    needed.status = widestLine(statusPlainText(model), font);
+    needed.details = widestLine(detailsText(model), font);
+    // A label lays its text out in fractions of a pixel and the row is
+    // shared out in whole ones: a text given no more than its advance may
+    // wrap or lose its last letter.
+    constexpr int kLayoutSlack = 2;
+    // The status keeps the row's margin from the details.
+    constexpr int kGapBeforeDetails = 12;
+    return {needed.name + kLayoutSlack, needed.status + kLayoutSlack + kGapBeforeDetails, needed.details + kLayoutSlack};
+}
+
+MorrowConnectionViewListCell::Columns MorrowConnectionViewListCell::columnWidths(int rowWidth, const Columns& needed)
+{
+    const int room = qMax(0, rowWidth - kListRowFixedWidth);
+    Columns widths;
+    widths.name = room * 30 / 100;
+    widths.status = room * 333 / 1000;
+    widths.details = room - widths.name - widths.status;
+    if (needed.name <= widths.name)
+        return widths;
+    // The name takes what the status and the details leave, never less than its share.
+    widths.name = qMax(widths.name, qMin(needed.name, room - needed.status - needed.details));
+    const int rest = room - widths.name;
+    const int spare = rest - needed.status - needed.details;
+    widths.status = spare >= 0 ? needed.status + spare * 333 / 703 : rest * 333 / 703;
+    widths.details = rest - widths.status;
+    return widths;
 }
 
 QString MorrowConnectionViewListCell::statusPlainText(const MorrowConnectionModel& model)
@@ -171,6 +224,12 @@ QString MorrowConnectionViewListCell::detailsText(const MorrowConnectionModel& m
 void MorrowConnectionViewListCell::configureWithModel(const MorrowConnectionModelPtr& model)
 {
     m_view->setAccessibleName(model->alias().value_or(model->serverHost()));
+    m_columns = columnWidths(m_view->width(), m_listNeeded.value_or(columnsNeeded(*model, m_view->nameTextField->font())));
+    // Stretches in proportion to the widths share the row out as they say
+    // (the labels ask for no width of their own).
+    m_row->setStretchFactor(m_view->nameTextField, qMax(1, m_columns.name));
+    m_row->setStretchFactor(m_statusTextField, qMax(1, m_columns.status));
+    m_row->setStretchFactor(m_detailsTextField, qMax(1, m_columns.details));
     const QString grey = greyColor(m_view->isSelected());
     const QString status = statusPlainText(*model);
     if (status.startsWith(QStringLiteral("Online\r\n")))
@@ -179,7 +238,7 @@ void MorrowConnectionViewListCell::configureWithModel(const MorrowConnectionMode
     else if (status == u"Searching" || status == sampleNotLookedUpText() || status == unreachableSampleText())
         m_statusTextField->setText(QStringLiteral("<span style=\"color:%1;\">%2</span>").arg(grey, status.toHtmlEscaped()));
     else
-        m_statusTextField->setText(htmlLines(twoLines(status, m_statusTextField->font(), m_statusTextField->width())));
+        m_statusTextField->setText(htmlLines(twoLines(status, m_statusTextField->font(), m_columns.status)));
     // An unreachable sample's tip says why the lookup or the port failed.
     const auto result = model->pingStatus();
     if (isUnreachableSample(*model) && result && !result->error().isNull())
@@ -187,8 +246,7 @@ void MorrowConnectionViewListCell::configureWithModel(const MorrowConnectionMode
     else
         m_view->setToolTip(status.contains(QStringLiteral("\r\n")) ? QString() : status);
 
-    // Laid out, the labels know their widths; before, a share of the row's.
-    const int nameWidth = m_view->nameTextField->width() > 0 ? m_view->nameTextField->width() : qMax(80, m_view->width() * 3 / 10);
+    const int nameWidth = m_columns.name;
     QString name = attributedTitleStringForConnectionModel(*model, true, nameWidth, m_view->nameTextField->font());
     const QString full = namePlainText(*model);
     const qsizetype lineBreak = full.indexOf(QStringLiteral("\r\n"));

@@ -129,12 +129,14 @@ void MorrowConnectionsListView::setCollectionEntries(const MorrowListSections& s
                 section->entries().append(MorrowConnectionModelVariant::toVariant(std::make_shared<MorrowConnectionModelPlaceholder>()));
     }
     m_collectionEntries = sections;
+    m_listColumnsNeeded.reset();
     m_connectionsListView->reloadData();
     m_connectionsGridView->reloadData();
 }
 
 void MorrowConnectionsListView::reloadData()
 {
+    m_listColumnsNeeded.reset();
     currentCollectionView()->reloadData();
 }
 
@@ -363,15 +365,36 @@ QWidget* MorrowConnectionsListView::itemForIndexPath(QBCollectionViewWithKeyEven
     if (!model || isPlaceholder(model))
         return new MorrowConnectionViewEmptyCell(view.isGridForm());
     MorrowConnectionViewCell* cell = nullptr;
-    if (&view == m_connectionsListView)
-        cell = new MorrowConnectionViewListCell;
-    else
+    if (&view == m_connectionsListView) {
+        auto* row = new MorrowConnectionViewListCell;
+        row->setListColumnsNeeded(listColumnsNeeded(view.font()));
+        cell = row;
+    } else {
         cell = new MorrowConnectionViewGridCell;
+    }
     cell->view()->resize(view.isGridForm() ? QSize(140, 160) : QSize(qMax(200, view.viewport()->width()), 50));
     cell->setIndexPath(path);
     cell->setRepresentedObject(model);
     cell->setEnabled(m_connectionsListView->itemsEnabled());
     return cell->view();
+}
+
+MorrowConnectionViewListCell::Columns MorrowConnectionsListView::listColumnsNeeded(const QFont& font)
+{
+    if (!m_listColumnsNeeded) {
+        MorrowConnectionViewListCell::Columns needed;
+        for (const MorrowListSectionPtr& section : m_collectionEntries) {
+            if (!section)
+                continue;
+            for (const QVariant& value : section->entries()) {
+                const MorrowConnectionModelPtr model = MorrowConnectionModelVariant::fromVariant(value);
+                if (model && !isPlaceholder(model))
+                    needed = needed.expandedTo(MorrowConnectionViewListCell::columnsNeeded(*model, font));
+            }
+        }
+        m_listColumnsNeeded = needed;
+    }
+    return *m_listColumnsNeeded;
 }
 
 QSize MorrowConnectionsListView::headerSize(QBCollectionViewWithKeyEvents& view, int section)
@@ -653,6 +676,7 @@ void MorrowConnectionsListView::swapIndex(const MorrowIndexPath& from, const Mor
         m_mightRequireManualUpdate = true;
     }
     m_collectionEntries = sections;
+    m_listColumnsNeeded.reset();
     currentCollectionView()->reloadData();
     if (selected)
         selectConnectionModelById(selected->connectionId());

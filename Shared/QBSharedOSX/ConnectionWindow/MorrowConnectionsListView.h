@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QBSharedExport.h"
+#include <QBSharedOSX/ConnectionWindow/MorrowConnectionViewListCell.h>
 #include <QBSharedOSX/ConnectionWindow/MorrowIndexPath.h>
 #include <QBSharedOSX/ConnectionWindow/QBCollectionViewWithKeyEvents.h>
 
@@ -11,6 +12,8 @@
 
 #include <QPointer>
 #include <QWidget>
+
+#include <optional>
 
 class MorrowConnectionHeaderView;
 class MorrowConnectionsListView;
@@ -120,6 +123,9 @@ public:
 private:
     MorrowConnectionGroupPointer groupForSection(int section) const;
     void editButtonClicked(const MorrowIndexPath& path);
+    // What the texts of every connection listed take, once per filling of
+    // the list: every row shares its columns out alike.
+    MorrowConnectionViewListCell::Columns listColumnsNeeded(const QFont& font);
 
     QBCollectionViewWithKeyEvents* m_connectionsListView;
     QBCollectionViewWithKeyEvents* m_connectionsGridView;
@@ -130,6 +136,7 @@ private:
     bool m_isAnimating = false;
     MorrowConnectionsListViewDelegate* m_delegate;
     MorrowListSections m_collectionEntries;
+    std::optional<MorrowConnectionViewListCell::Columns> m_listColumnsNeeded;
     MorrowConnectionModelPtr m_draggingItem;
     QMenu* m_menu;
     QBNotificationObservation m_editObservation;

@@ -195,6 +195,19 @@ void QBDisclosureTextFieldCell::setEditorData(QWidget* editor, const QModelIndex
         box->setCurrentIndex(box->findText(index.data(Qt::DisplayRole).toString(), Qt::MatchExactly));
         return;
     }
+    // A marker is no text to edit: the editor starts empty and shows it
+    // greyed, ending in an ellipsis where the cell is narrower than it, as
+    // the cell draws it; typing replaces it.
+    const QString placeholder = index.data(QBResultSetTableModel::EditPlaceholderRole).toString();
+    if (auto* line = qobject_cast<QLineEdit*>(editor); line && !placeholder.isEmpty()) {
+        // A refresh of the row while the user types keeps what was typed.
+        if (line->isModified())
+            return;
+        line->setPlaceholderText(placeholder);
+        line->clear();
+        line->setModified(false);
+        return;
+    }
     QStyledItemDelegate::setEditorData(editor, index);
 }
 
@@ -205,6 +218,9 @@ void QBDisclosureTextFieldCell::setModelData(QWidget* editor, QAbstractItemModel
             model->setData(index, box->currentText(), Qt::EditRole);
         return;
     }
+    // Left as it opened over a marker, the editor changed nothing.
+    if (auto* line = qobject_cast<QLineEdit*>(editor); line && !line->placeholderText().isEmpty() && !line->isModified())
+        return;
     QStyledItemDelegate::setModelData(editor, model, index);
 }
 

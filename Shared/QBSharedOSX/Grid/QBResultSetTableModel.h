@@ -32,6 +32,10 @@ public:
         SelectedForegroundRole = Qt::UserRole + 40,
         // The titles of a pick-list cell; none for other cells.
         PopupTitlesRole,
+        // What a cell's editor shows greyed over an empty text in place of
+        // its edit text ("DEFAULT" of a new row's column left to its
+        // default); none where the edit text is the value's own.
+        EditPlaceholderRole,
     };
 
     void setResultSet(std::shared_ptr<QBDatabaseResultSet> resultSet);

@@ -225,6 +225,10 @@ public:
     void updateDocumentBasedMenuItem(QWidget* window);
     void updateExecuteQueryMenuItem(const QString& title);
     bool validateMenuItem(QAction* item) const;
+    // Keys of routed items that the route refused where they were pressed
+    // (the item an open menu would show disabled): each beeps, as the key
+    // of a disabled item does. Tests count them.
+    int refusedShortcutCount() const { return m_refusedShortcuts; }
     MorrowHotKeyMonitor& hotKeyMonitor() const { return *m_hotKeyMonitor; }
 
     // --- Application commands ---
@@ -308,6 +312,7 @@ private:
     QList<QPointer<QMenuBar>> m_menuBars;
     // How many of the application's menus are open now.
     int m_openMenus = 0;
+    int m_refusedShortcuts = 0;
     MorrowDocumentController* m_documentController = nullptr;
     MorrowHotKeyMonitor* m_hotKeyMonitor = nullptr;
     QStringList m_launchFiles;

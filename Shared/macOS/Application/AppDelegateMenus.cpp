@@ -89,8 +89,14 @@ QAction* AppDelegate::addRoutedItem(const QString& title, const QMetaObject& res
             updateDocumentBasedMenuItem(window->window());
         releaseRoutedItems();
         const QByteArray name = actionOf(item);
-        if (!name.isEmpty() && validateMenuItem(item))
+        if (!name.isEmpty() && validateMenuItem(item)) {
             QBResponderChain::sendAction(name, QVariant());
+            return;
+        }
+        // The key of an item that is disabled here: a beep says so, where
+        // nothing at all would read as a key that does not work.
+        ++m_refusedShortcuts;
+        QApplication::beep();
     });
     return item;
 }

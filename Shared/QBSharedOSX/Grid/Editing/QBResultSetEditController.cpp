@@ -340,6 +340,10 @@ std::optional<QVariant> QBResultSetEditController::cellData(quint64 row, quint64
             return QVariant(QColor(Qt::white));
         return std::nullopt;
     }
+    case QBResultSetTableModel::EditPlaceholderRole:
+        if (isQBDefaultValue(cellValue(row, column)))
+            return QVariant(QStringLiteral("DEFAULT"));
+        return std::nullopt;
     case QBResultSetTableModel::PopupTitlesRole: {
         if (!helper)
             return std::nullopt;

@@ -6,11 +6,13 @@
 #include "ConnectionWindow/MorrowConnectionHeaderView.h"
 #include "ConnectionWindow/MorrowConnectionModelVariant.h"
 #include "ConnectionWindow/MorrowConnectionViewCell.h"
+#include "ConnectionWindow/MorrowConnectionViewCellView.h"
 #include "ConnectionWindow/MorrowConnectionWindowController.h"
 #include "ConnectionWindow/QBPasswordRequiredWindowController.h"
 #include "ConnectionWindow/MorrowConnectionsListView.h"
 #include "ConnectionWindow/QBCollectionViewWithKeyEvents.h"
 
+#include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"
 #include "ConnectionWindow/MorrowConnectionViewListCell.h"
 
@@ -25,6 +27,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -503,5 +506,65 @@ TEST_F(ConnectionWindowSheet, ASampleIsLookedUpOnlyWhenSelectedAndReadsAsNotReac
     if (mine->pingStatus()->connectionResultStatus() != MorrowConnectionResultStatus::online) {
         EXPECT_NE(MorrowConnectionViewListCell::statusPlainText(*mine), MorrowConnectionViewCell::unreachableSampleText());
         EXPECT_NE(MorrowConnectionViewCell::statusImageName(*mine), QStringLiteral("ConnectionWindowStatusUnknown"));
+    }
+}
+
+// A sample's name shows whole in the window as it opens wherever the columns
+// to its right leave it the room, in light and dark; one that cannot fit
+// takes all they leave. Every row keeps its columns in line with the others.
+TEST_F(ConnectionWindowSheet, TheSamplesNamesShowWholeWhereTheRowHasRoomForThem)
+{
+    const QStringList aliases = {QStringLiteral("Sample: employees (MySQL)"), QStringLiteral("Sample: AdventureWorks (SQL Server)"),
+                                 QStringLiteral("Sample: HR (Oracle)"), QStringLiteral("Sample: pagila (PostgreSQL)")};
+    QList<std::shared_ptr<SQLRecentConnectionProtocol>> samples;
+    for (qsizetype i = 0; i < aliases.size(); ++i) {
+        auto sample = makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("samples.example.com"), aliases.at(i),
+                                     QStringLiteral("S%1").arg(i));
+        sample->ssl = i == 3;
+        samples.append(sample);
+    }
+    TestStores::samples() = samples;
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        MorrowTest::ScreenshotTheme theme(dark);
+        open();
+        MorrowTest::pumpEvents(std::chrono::milliseconds(100));
+        QList<MorrowConnectionViewListCell*> cells;
+        MorrowConnectionViewListCell::Columns needed;
+        for (auto* row : window->connectionsListView()->listForm()->findChildren<MorrowConnectionViewCellView*>()) {
+            auto* cell = row->findChild<MorrowConnectionViewListCell*>(QString(), Qt::FindDirectChildrenOnly);
+            if (cell && row->isVisible() && cell->representedObject()) {
+                cells.append(cell);
+                needed = needed.expandedTo(MorrowConnectionViewListCell::columnsNeeded(*cell->representedObject(), row->font()));
+            }
+        }
+        ASSERT_EQ(cells.size(), aliases.size());
+        int whole = 0;
+        for (MorrowConnectionViewListCell* cell : cells) {
+            const MorrowConnectionModel& model = *cell->representedObject();
+            const QString alias = model.alias().value_or(QString());
+            SCOPED_TRACE(alias.toStdString());
+            QLabel* name = cell->view()->nameTextField;
+            const int title = MorrowConnectionViewCell::titleWidth(model, true, name->font());
+            // The row is shared out as its columns say, alike in every row.
+            EXPECT_NEAR(name->width(), cell->columns().name, 1);
+            EXPECT_NEAR(cell->statusTextField()->width(), cell->columns().status, 1);
+            EXPECT_EQ(cell->columns(), cells.first()->columns());
+            // What the status column shows still fits it, on one line.
+            QLabel* status = cell->statusTextField();
+            EXPECT_GE(status->width(), needed.status);
+            EXPECT_LT(status->heightForWidth(status->width()), 2 * QFontMetrics(status->font()).lineSpacing());
+            if (name->width() >= title) {
+                EXPECT_TRUE(name->text().contains(alias.toHtmlEscaped())) << name->text().toStdString();
+                EXPECT_FALSE(name->text().contains(QChar(0x2026)));
+                ++whole;
+            } else {
+                EXPECT_NEAR(cell->columns().status + cell->columns().details, needed.status + needed.details, 1);
+            }
+        }
+        // Three of the four fit the window's narrowest width.
+        EXPECT_GE(whole, 3);
+        window->endSheetWithReturnCode(0);
+        window.reset();
     }
 }

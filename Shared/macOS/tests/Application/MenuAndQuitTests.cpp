@@ -38,6 +38,7 @@
 #include <MorrowSQLiteMacOS/Tabs/SQLiteQueryViewController.h>
 #include <MorrowSQLiteMacOS/Tabs/SQLiteDataViewController.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <functional>
 #include <QClipboard>
@@ -51,6 +52,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QStackedWidget>
 #include <QTableView>
 #include <QTreeView>
 #include <QTemporaryDir>
@@ -475,6 +477,18 @@ QPointer<SQLiteDocumentWindowController> openedDocumentWindow(const QString& pat
     return window;
 }
 
+// The table selected in the window's outline, as a click would select it,
+// once the outline has listed it.
+bool tableSelectedInOutline(SQLiteDocumentWindowController& window, const QString& table)
+{
+    SQLiteDatabaseTreeViewController* tree = window.databaseTreeViewController();
+    return MorrowTest::waitUntil([&] {
+        tree->expandEntry(tree->tablesListItem());
+        tree->selectTableNamed(table);
+        return window.currentSelectedTreeEntry() != nullptr;
+    }, std::chrono::seconds(20));
+}
+
 } // namespace
 
 TEST(Menus, TheSQLiteDocumentWindowCarriesTheMenuAndItsShortcutsWorkThere)
@@ -645,6 +659,76 @@ TEST(Menus, TheTableExportItemsRunTheDocumentsExportWhateverHasFocus)
     }
     EXPECT_EQ(tableExports.size(), 3);
     EXPECT_EQ(QString::fromLatin1(exported.join(',')).toStdString(), "onExportCSV,onExportXML,onExportJson");
+    window->close();
+}
+
+// Print answers Ctrl+P where the focus has something to print, the Query
+// tab's editor, and nowhere else: on the Schema tab, whatever has the focus
+// there, the File menu shows it disabled and its key beeps instead of
+// doing nothing.
+TEST(Menus, CtrlPPrintsTheQueryAndIsDisabledOnTheSchemaTab)
+{
+    struct PrintDialogs : AnsweringDialogs {
+        void beginPrintDialog(QWidget*, QPrinter*, PrintCompletion completion) override
+        {
+            ++shown;
+            if (completion)
+                completion(false);
+        }
+        int shown = 0;
+    } dialogs;
+    LaunchedShell shell;
+    QTemporaryDir folder;
+    QPointer<SQLiteDocumentWindowController> window =
+        openedDocumentWindow(folder.filePath(QStringLiteral("print.sqlite")), {QStringLiteral("CREATE TABLE t (id INTEGER, name TEXT)")});
+    ASSERT_TRUE(window);
+    SQLiteDatabaseTreeViewController* tree = window->databaseTreeViewController();
+    ASSERT_TRUE(tableSelectedInOutline(*window, QStringLiteral("t")));
+    QAction* print = shell.delegate().menuItems().printMenuItem;
+    QMenu* file = nullptr;
+    for (QAction* menu : window->menuBar()->actions())
+        if (menu->menu() && menu->menu()->actions().contains(print))
+            file = menu->menu();
+    ASSERT_TRUE(file);
+    const auto pressCtrlP = [&](QWidget* focus) {
+        QApplication::setActiveWindow(window);
+        focus->setFocus();
+        EXPECT_TRUE(MorrowTest::waitUntil([&] { return focus->hasFocus(); })) << focus->metaObject()->className();
+        QTest::keyClick(focus, Qt::Key_P, Qt::ControlModifier);
+    };
+    const auto shownEnabled = [&] {
+        Q_EMIT file->aboutToShow();
+        const bool enabled = print->isEnabled();
+        Q_EMIT file->aboutToHide();
+        return enabled;
+    };
+
+    window->onSchema(QVariant());
+    ASSERT_EQ(window->selectedTab(), 1);
+    QWidget* schema = window->tabViewController()->tabView()->currentWidget();
+    ASSERT_TRUE(schema);
+    QList<QWidget*> places = {tree->databaseOutlineView()};
+    for (QAbstractItemView* view : schema->findChildren<QAbstractItemView*>())
+        if (view->isVisible())
+            places.append(view);
+    ASSERT_GT(places.size(), 1);
+    for (QWidget* focus : places) {
+        SCOPED_TRACE(focus->metaObject()->className());
+        const int refused = shell.delegate().refusedShortcutCount();
+        pressCtrlP(focus);
+        EXPECT_EQ(shell.delegate().refusedShortcutCount(), refused + 1);
+        EXPECT_EQ(dialogs.shown, 0);
+        EXPECT_FALSE(shownEnabled());
+    }
+
+    window->onQuery(QVariant());
+    SQLiteQueryViewController* query = window->tabViewController()->queryViewController();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !query->internalQueryLoader() && !query->queryTextView()->isReadOnly(); }));
+    const int refused = shell.delegate().refusedShortcutCount();
+    pressCtrlP(query->queryTextView());
+    EXPECT_EQ(dialogs.shown, 1);
+    EXPECT_EQ(shell.delegate().refusedShortcutCount(), refused);
+    EXPECT_TRUE(shownEnabled());
     window->close();
 }
 
@@ -1565,11 +1649,7 @@ TEST(Menus, EveryShownKeyReachesItsEnabledItemInTheSQLiteDocumentWindow)
                              {QStringLiteral("CREATE TABLE t (id INTEGER, name TEXT)"), QStringLiteral("INSERT INTO t VALUES (1, 'ant')")});
     ASSERT_TRUE(window);
     SQLiteDatabaseTreeViewController* tree = window->databaseTreeViewController();
-    ASSERT_TRUE(MorrowTest::waitUntil([&] {
-        tree->expandEntry(tree->tablesListItem());
-        tree->selectTableNamed(QStringLiteral("t"));
-        return window->currentSelectedTreeEntry() != nullptr;
-    }, std::chrono::seconds(20)));
+    ASSERT_TRUE(tableSelectedInOutline(*window, QStringLiteral("t")));
     SQLiteDataViewController* data = window->tabViewController()->dataViewController();
     SQLiteQueryViewController* query = window->tabViewController()->queryViewController();
 

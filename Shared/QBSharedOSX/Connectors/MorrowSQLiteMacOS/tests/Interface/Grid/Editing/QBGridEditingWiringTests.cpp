@@ -12,6 +12,7 @@
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
 
 #include <MorrowCore/Grid/QBResultSetUpdateValueHelper.h>
+#include <MorrowCore/Schema/QBDefaultValue.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 
@@ -127,6 +128,46 @@ TEST_F(GridEditingWiringTest, TheInsertedRowsEditorKeepsToItsCell)
     editor->setText(QStringLiteral("a value much wider than the narrow key column"));
     MorrowTest::pumpEvents(std::chrono::milliseconds(20));
     EXPECT_LE(editor->geometry().right(), cellRect.right());
+}
+
+// The editor that an inserted row opens over the narrow key column's DEFAULT
+// shows the marker greyed, whole where it fits and ending in an ellipsis
+// where it does not, never cut; left alone it keeps the default, and what
+// is typed replaces it.
+TEST_F(GridEditingWiringTest, TheInsertedRowsEditorShowsItsDefaultGreyedAndWholeOrElided)
+{
+    QBResultsTableView* table = edit.grid->resultsTableView();
+    for (const bool narrow : {true, false}) {
+        SCOPED_TRACE(narrow ? "narrow" : "wide");
+        const quint64 rows = edit.grid->resultTableRowCount();
+        trigger(QStringLiteral("insertRowMenuItem"));
+        ASSERT_TRUE(waitForRows(rows + 1));
+        table->setColumnWidth(0, narrow ? table->fontMetrics().horizontalAdvance(QStringLiteral("DEF")) : 200);
+        table->edit(table->model()->index(int(rows), 0));
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* open : table->viewport()->findChildren<QLineEdit*>())
+            if (open->isVisible())
+                editor = open;
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->text(), QString());
+        EXPECT_EQ(editor->placeholderText(), QStringLiteral("DEFAULT"));
+        EXPECT_EQ(editor->fontMetrics().horizontalAdvance(QStringLiteral("DEFAULT")) <= editor->width() - 8, !narrow);
+        // Closed untouched, the column keeps its default.
+        QTest::keyClick(editor, Qt::Key_Return);
+        MorrowTest::pumpEvents(std::chrono::milliseconds(20));
+        EXPECT_TRUE(isQBDefaultValue(cell(rows, 0)));
+    }
+    const int row = int(edit.grid->resultTableRowCount()) - 1;
+    table->edit(table->model()->index(row, 1));
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* open : table->viewport()->findChildren<QLineEdit*>())
+        if (open->isVisible())
+            editor = open;
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(editor, QStringLiteral("nib"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    MorrowTest::pumpEvents(std::chrono::milliseconds(20));
+    EXPECT_EQ(cell(quint64(row), 1).toString(), QStringLiteral("nib"));
 }
 
 TEST_F(GridEditingWiringTest, RowItemsStayInertWithoutATargetTable)
