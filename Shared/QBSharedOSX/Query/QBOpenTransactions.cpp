@@ -4,6 +4,7 @@
 #include "Grid/Editing/QBPendingGridEdits.h"
 #include "Query/QBQueryTabViewController.h"
 #include "Tabs/TabModel.h"
+#include "Tree/QBCatalogTreeEntries.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
@@ -33,12 +34,19 @@ QString transactionPlace(const QBQueryTabViewController* tab)
 {
     const QString title = tab->tabModel() ? TabModel::withoutEditedMark(tab->tabModel()->title()) : QString();
     const std::shared_ptr<MorrowDBC> details = tab->dbc();
-    QString connection;
-    if (details)
-        connection = !details->alias().isEmpty() ? details->alias()
-                   : !details->host().isEmpty()  ? details->host()
-                                                 : details->database();
+    const QString connection = details ? QBCatalogTreeEntries::titleForConnection(*details) : QString();
     return connection.isEmpty() ? QStringLiteral("“%1”").arg(title) : QStringLiteral("“%1” on “%2”").arg(title, connection);
+}
+
+// The tabs a question was asked for that are still open once it is answered.
+QList<QBQueryTabViewController*> stillOpen(const QList<QPointer<QBQueryTabViewController>>& held)
+{
+    QList<QBQueryTabViewController*> alive;
+    for (const QPointer<QBQueryTabViewController>& tab : held) {
+        if (tab)
+            alive.append(tab);
+    }
+    return alive;
 }
 
 // One tab's end of its transaction, as the worker runs it.
@@ -157,18 +165,13 @@ void QBOpenTransactions::settle(const QList<QBQueryTabViewController*>& tabs, QW
     QList<QPointer<QBQueryTabViewController>> held(holding.cbegin(), holding.cend());
     QPointer<QWidget> parent(sheetParent);
     QBDialogProvider::shared().beginAlert(sheetParent, alert, [held, parent, canCommit, answer](int response) {
-        QList<QBQueryTabViewController*> alive;
-        for (const QPointer<QBQueryTabViewController>& tab : held) {
-            if (tab)
-                alive.append(tab);
-        }
         const bool commit = canCommit && response == commitResponse;
         const bool rollback = canCommit ? response == rollbackResponse : response == QBAlertFirstButtonReturn;
         if (!commit && !rollback) {
             answer(false);
             return;
         }
-        endAll(alive, commit, parent, [answer](bool ended) { answer(ended); });
+        endAll(stillOpen(held), commit, parent, [answer](bool ended) { answer(ended); });
     });
 }
 
@@ -183,12 +186,7 @@ void QBOpenTransactions::settleWithGridEdits(const QList<QBResultSetEditControll
             answer(false);
             return;
         }
-        QList<QBQueryTabViewController*> alive;
-        for (const QPointer<QBQueryTabViewController>& tab : held) {
-            if (tab)
-                alive.append(tab);
-        }
-        settle(alive, parent, closing, answer);
+        settle(stillOpen(held), parent, closing, answer);
     });
 }
 
