@@ -563,10 +563,16 @@ TEST(PostgresObjectExport, TheEnginesPlainDumpLoadsBackThroughImportFromSQL)
     PostgresExportDialogs dialogs;
     QBDatabaseTreeViewController panel;
     PostgresDatabaseTreeContextHelper helper(&panel);
-    PostgresTest::ScratchDatabase copy(QStringLiteral("morrow_dump_import_copy"));
-    {
+    // Also from a session whose search path lacks public: the dump sets its own.
+    for (const bool elsewhere : {false, true}) {
+        SCOPED_TRACE(elsewhere ? "search path elsewhere" : "default session");
+        PostgresTest::ScratchDatabase copy(QStringLiteral("morrow_dump_import_copy"));
+        const std::shared_ptr<PostgresDatabaseConnectionDetails> details = copy.details();
+        if (elsewhere)
+            details->setConnectionSessionPreferences({{QStringLiteral("searchpath"), QStringLiteral("nowhere")}});
+        dialogs.alerts.clear();
         QSignalSpy finished(&helper, &QBDatabaseTreeContextHelper::backgroundActionFinished);
-        helper.beginImportFromSQL(copy.details(), file);
+        helper.beginImportFromSQL(details, file);
         ASSERT_TRUE(finished.wait(120000));
         ASSERT_EQ(dialogs.alerts.size(), 1);
         EXPECT_EQ(dialogs.alerts.first().toStdString(), "Import success The import has completed successfully.");
