@@ -325,8 +325,13 @@ bool MySQLExporter::exportTables(const QList<Table>& tables, const QUrl& url, bo
     bool firstTable = true;
     // Tables come in name order, and their keys may point to later ones.
     const bool switchesKeyChecks = !tables.isEmpty() && (includeCreate || includeInsert);
+    // The strings are written with backslash escapes: the script sets the
+    // mode it is written for, whatever the loading session's (a server's
+    // NO_BACKSLASH_ESCAPES would double every backslash), as the engine's
+    // own dump does.
     if (switchesKeyChecks
-        && !write(QStringLiteral("SET @OLD_FOREIGN_KEY_CHECKS=@@FOREIGN_KEY_CHECKS, FOREIGN_KEY_CHECKS=0;\r\n\r\n")))
+        && !write(QStringLiteral("SET @OLD_FOREIGN_KEY_CHECKS=@@FOREIGN_KEY_CHECKS, FOREIGN_KEY_CHECKS=0;\r\n"
+                                 "SET @OLD_SQL_MODE=@@SQL_MODE, SQL_MODE='NO_AUTO_VALUE_ON_ZERO';\r\n\r\n")))
         return failed();
     for (qsizetype i = 0; i < tables.size(); ++i) {
         const Table& table = tables.at(i);
@@ -367,7 +372,8 @@ bool MySQLExporter::exportTables(const QList<Table>& tables, const QUrl& url, bo
             }
         }
     }
-    if (switchesKeyChecks && !write(QStringLiteral("\r\nSET FOREIGN_KEY_CHECKS=@OLD_FOREIGN_KEY_CHECKS;\r\n")))
+    if (switchesKeyChecks
+        && !write(QStringLiteral("\r\nSET SQL_MODE=@OLD_SQL_MODE;\r\nSET FOREIGN_KEY_CHECKS=@OLD_FOREIGN_KEY_CHECKS;\r\n")))
         return failed();
     if (!file.commit())
         return failed();

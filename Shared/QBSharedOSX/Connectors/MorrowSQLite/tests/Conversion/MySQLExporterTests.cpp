@@ -137,10 +137,11 @@ TEST(MySQLExporter, ScriptLayoutAndItsEdges)
         {{}, true, true, true, QStringLiteral("")},
         {both, false, false, false, QStringLiteral("\r\n")},
         {both, true, false, true,
-         QStringLiteral("SET @OLD_FOREIGN_KEY_CHECKS=@@FOREIGN_KEY_CHECKS, FOREIGN_KEY_CHECKS=0;\r\n\r\n"
+         QStringLiteral("SET @OLD_FOREIGN_KEY_CHECKS=@@FOREIGN_KEY_CHECKS, FOREIGN_KEY_CHECKS=0;\r\n"
+                        "SET @OLD_SQL_MODE=@@SQL_MODE, SQL_MODE='NO_AUTO_VALUE_ON_ZERO';\r\n\r\n"
                         "DROP TABLE IF EXISTS `a`;\r\nINSERT INTO `a` (`x`) VALUES ('it''s');\r\n"
                         "INSERT INTO `a` (`x`) VALUES (NULL);\r\nDROP TABLE IF EXISTS `empty`;\r\n"
-                        "\r\nSET FOREIGN_KEY_CHECKS=@OLD_FOREIGN_KEY_CHECKS;\r\n")},
+                        "\r\nSET SQL_MODE=@OLD_SQL_MODE;\r\nSET FOREIGN_KEY_CHECKS=@OLD_FOREIGN_KEY_CHECKS;\r\n")},
     };
     for (const Case& c : cases) {
         QBError error;
@@ -204,26 +205,33 @@ TEST(MySQLExporter, ScriptLoadsIntoMariaDBWithValuesUnchanged)
     const QString database = qEnvironmentVariable("MORROW_TEST_MYSQL_DATABASE");
     QFile script(out);
     ASSERT_TRUE(script.open(QIODevice::ReadOnly));
-    bool ok = false;
-    server.run({database}, script.readAll(), &ok);
-    ASSERT_TRUE(ok) << readFile(out).toStdString();
+    const QByteArray bytes = script.readAll();
+    // Loaded as written, then by a session that reads backslashes as text
+    // (a server whose mode has NO_BACKSLASH_ESCAPES): the same rows.
+    for (const QByteArray& session :
+         {QByteArray(), QByteArray("SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES');\n")}) {
+        SCOPED_TRACE(session.isEmpty() ? "as written" : "NO_BACKSLASH_ESCAPES");
+        bool ok = false;
+        server.run({database}, session + bytes, &ok);
+        ASSERT_TRUE(ok) << readFile(out).toStdString();
 
-    // Compared as hex on both sides, so no client escaping is in the way.
-    // The same query on both sides (SQLite's HEX(NULL) is empty, not NULL).
-    const QString select = QStringLiteral(
-        "SELECT id, HEX(label), CASE WHEN body IS NULL THEN 'NULL' ELSE HEX(body) END, IFNULL(amount, 'NULL'), "
-        "CASE WHEN data IS NULL THEN 'NULL' ELSE HEX(data) END FROM %1 ORDER BY id");
-    QString loaded = server.run({database, QStringLiteral("-e"), select.arg(QStringLiteral("`we``ird`"))}, {}, &ok);
-    // Only the last line break goes: an empty last field ends a line in a tab.
-    if (loaded.endsWith(u'\n'))
-        loaded.chop(1);
-    ASSERT_TRUE(ok);
-    const QStringList expected = SQLiteTest::rows(path, select.arg(QStringLiteral("\"we`ird\"")));
-    QStringList loadedRows = loaded.split(u'\n');
-    for (QString& row : loadedRows)
-        row.replace(u'\t', u'|');
-    EXPECT_EQ(loadedRows.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
-    server.run({database, QStringLiteral("-e"), QStringLiteral("DROP TABLE `we``ird`")}, {}, &ok);
+        // Compared as hex on both sides, so no client escaping is in the way.
+        // The same query on both sides (SQLite's HEX(NULL) is empty, not NULL).
+        const QString select = QStringLiteral(
+            "SELECT id, HEX(label), CASE WHEN body IS NULL THEN 'NULL' ELSE HEX(body) END, IFNULL(amount, 'NULL'), "
+            "CASE WHEN data IS NULL THEN 'NULL' ELSE HEX(data) END FROM %1 ORDER BY id");
+        QString loaded = server.run({database, QStringLiteral("-e"), select.arg(QStringLiteral("`we``ird`"))}, {}, &ok);
+        // Only the last line break goes: an empty last field ends a line in a tab.
+        if (loaded.endsWith(u'\n'))
+            loaded.chop(1);
+        ASSERT_TRUE(ok);
+        const QStringList expected = SQLiteTest::rows(path, select.arg(QStringLiteral("\"we`ird\"")));
+        QStringList loadedRows = loaded.split(u'\n');
+        for (QString& row : loadedRows)
+            row.replace(u'\t', u'|');
+        EXPECT_EQ(loadedRows.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+        server.run({database, QStringLiteral("-e"), QStringLiteral("DROP TABLE `we``ird`")}, {}, &ok);
+    }
 }
 
 TEST(MySQLExporter, KeysOnTextAndViewsLoadIntoAnEmptyMariaDBDatabase)
