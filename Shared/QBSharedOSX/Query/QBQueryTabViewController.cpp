@@ -579,9 +579,10 @@ void QBQueryTabViewController::applyDbc(const std::shared_ptr<MorrowDBC>& newDbc
     // Details handed over from another tab (a new tab or an opened script
     // takes the front tab's connection) name that tab's dedicated client:
     // this tab opens a session of its own, so that nothing one sets or
-    // begins reaches the other. The same details keep this tab's own.
-    if (!fromOwnRun && incoming && !incoming->clientUUID().isEmpty()
-        && (!old || old->clientUUID() != incoming->clientUUID())) {
+    // begins reaches the other. The same details keep this tab's own, also
+    // when they come without a client (a file's window hands its details
+    // again after each schema load): the session holds what the tab began.
+    if (!fromOwnRun && incoming && (!old || old->clientUUID() != incoming->clientUUID())) {
         incoming = incoming->copyWithZone();
         incoming->setClientUUID(same ? old->clientUUID() : QString());
     }

@@ -36,6 +36,7 @@
 #include <QBSharedOSX/Documents/QBDocumentController.h>
 #include <QBSharedOSX/Grid/Editing/QBPendingGridEdits.h>
 #include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
+#include <QBSharedOSX/Query/QBOpenTransactions.h>
 #include <QBSharedOSX/Sheets/QBProgressWindowController.h>
 
 #include <QApplication>
@@ -943,6 +944,17 @@ void SQLiteDocument::scheduleWriteBack(const std::function<void(bool)>& completi
     // One write-back at a time; the one after takes everything recorded meanwhile.
     if (m_saveInFlight || m_askingAboutOutsideChange)
         return;
+    // A transaction this window's Query tab holds open locks the working
+    // copy, and what it changed is not the file's before it commits: the
+    // write-back waits for the run that ends it (each run asks again)
+    // rather than failing as if another program held the file. Closing the
+    // window asks about the transaction first.
+    if (m_saveCompletions.isEmpty() && !QBOpenTransactions::under(m_window).isEmpty()) {
+        m_busyRetries = 0;
+        setWaitingForFile(false);
+        QBLog(QStringLiteral("The changes to %1 wait for the Query tab's transaction.").arg(userFilePath()));
+        return;
+    }
     // Nothing of ours to write: the user's file is left alone.
     if (!hasUnsavedChanges()) {
         settleWriteBacks(true);

@@ -22,6 +22,7 @@
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
+#include <QBSharedOSX/Controls/QBElidingLabel.h>
 #include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
 #include <QBSharedOSX/Grid/MorrowPopoverResultsViewController.h>
 #include <QBSharedOSX/Grid/QBDisclosureTextFieldCell.h>
@@ -30,6 +31,7 @@
 #include <QBSharedOSX/Grid/QBResultSetViewController.h>
 #include <QBSharedOSX/Grid/QBResultsTableView.h>
 #include <QBSharedOSX/Popover/QBResizablePopover.h>
+#include <QBSharedOSX/Query/QBOpenTransactions.h>
 #include <QBSharedOSX/Grid/QBFilterTableViewFilterModel.h>
 
 #include <QEvent>
@@ -295,11 +297,9 @@ void SQLiteDataViewController::loadView()
     stripLayout->addSpacing(8);
     stripLayout->addWidget(m_dataButtonsSegmentedControl);
     // Why the rows shown are not all of the table's, beside their count.
-    m_readProblemLabel = new QLabel(strip);
+    m_readProblemLabel = new QBElidingLabel(strip);
     m_readProblemLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_readProblemLabel->setTextFormat(Qt::PlainText);
-    m_readProblemLabel->setMinimumWidth(0);
-    m_readProblemLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_readProblemLabel->setVisible(false);
     stripLayout->addStretch(1);
     stripLayout->addWidget(m_readProblemLabel, 1);
@@ -686,6 +686,13 @@ void SQLiteDataViewController::showRows(const QString& statement, const std::sha
     // A read that stopped short is said: the rows shown are not the table's.
     const quint64 rowsRead = m_resultSetViewController->totalRecordsCount();
     m_readProblem = !error ? QString() : readProblemText(rowsRead, error.localizedDescription());
+    // Only this program's own sessions share the working copy's cache, so a
+    // table locked in it is held by the Query tab's open transaction.
+    if (error && m_table && error.localizedDescription().startsWith(QLatin1String("database table is locked"))
+        && !QBOpenTransactions::under(window()).isEmpty())
+        m_readProblem = QStringLiteral("The rows of “%1” cannot be read while the Query tab’s transaction holds the table: "
+                                       "commit it or roll it back first.")
+                            .arg(m_table->name());
     updateRecordCount();
     m_allowColumnSizeSaving = true;
     if (!selection.empty())
@@ -882,7 +889,7 @@ void SQLiteDataViewController::updateRecordCount()
                                                                                                       : m_contentReadNote;
     m_recordCountTextField->setToolTip(note);
     if (m_readProblemLabel) {
-        m_readProblemLabel->setText(note);
+        m_readProblemLabel->setFullText(note);
         m_readProblemLabel->setToolTip(note);
         m_readProblemLabel->setVisible(!note.isEmpty());
     }

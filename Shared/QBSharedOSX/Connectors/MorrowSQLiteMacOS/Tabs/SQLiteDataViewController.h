@@ -22,6 +22,7 @@ class MorrowDatabaseClient;
 class QBDatabaseResultSet;
 class QBDatabaseResultSetHelper;
 class QBError;
+class QBElidingLabel;
 class QBFilterTableViewFilterModel;
 class QBResultSetViewController;
 class QBResultsTableView;
@@ -114,7 +115,7 @@ public:
     SQLiteToolbarSegmentedControl* dataButtonsSegmentedControl() const { return m_dataButtonsSegmentedControl; }
     QLabel* recordCountTextField() const { return m_recordCountTextField; }
     // Why the rows shown are not all of the table's; hidden when they are.
-    QLabel* readProblemLabel() const { return m_readProblemLabel; }
+    QBElidingLabel* readProblemLabel() const { return m_readProblemLabel; }
     bool allowColumnSizeSaving() const { return m_allowColumnSizeSaving; }
     // The names the last column query found, and the widths given to them.
     QStringList columnNames() const { return m_columnNames; }
@@ -179,7 +180,7 @@ private:
     SQLiteToolbarSegmentedControl* m_filterSegmentedControl = nullptr;
     SQLiteToolbarSegmentedControl* m_dataButtonsSegmentedControl = nullptr;
     QLabel* m_recordCountTextField = nullptr;
-    QLabel* m_readProblemLabel = nullptr;
+    QBElidingLabel* m_readProblemLabel = nullptr;
     // Why the last read of the rows stopped short; empty when it read them all.
     QString m_readProblem;
     // A full-text table SQLite cannot open here (its tokenizer is an

@@ -9,6 +9,7 @@
 #include "SchemaTab/SQLiteStuctureViewController.h"
 #include "Tabs/SQLiteSchemaTabPanes.h"
 #include "Tabs/SQLiteTabViewController.h"
+#include <QBSharedOSX/Controls/QBElidingLabel.h>
 #include <QBSharedOSX/Grid/Editing/QBPendingGridEdits.h>
 #include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
 #include <QBSharedOSX/Grid/QBResultSetViewController.h>
@@ -1337,6 +1338,66 @@ TEST_F(SQLiteDocumentWindowTest, ClosingTheWindowAsksAboutTheQueryTabsOpenTransa
     EXPECT_TRUE(MorrowTest::waitUntil([&] { return keptInFile() == 1; }, 60s)) << keptInFile();
 }
 
+// A transaction the Query tab began stays its own between runs, while the
+// write-back of the first change waits for it: the COMMIT the user runs
+// next ends it on the same session, and the file then holds the row.
+TEST_F(SQLiteDocumentWindowTest, AQueryTabsNextRunCommitsTheTransactionItsFirstBegan)
+{
+    SQLiteUITest::Dialogs dialogs;
+    SQLiteDocumentWindowController* window = open();
+    ASSERT_NE(window, nullptr);
+    // As a user comes to it: a table chosen and its rows shown first.
+    ASSERT_TRUE(selectTable(window, QStringLiteral("single")));
+    window->onData(QVariant());
+    MorrowTest::pumpEvents(500ms);
+    window->onQuery(QVariant());
+    SQLiteQueryViewController* query = window->tabViewController()->queryViewController();
+    QSignalSpy finished(query, &QBQueryTabViewController::queryExecutionDidFinish);
+    const auto run = [&](const QString& text) {
+        query->setCurrentQuery(text);
+        const qsizetype before = finished.size();
+        query->onExecuteAllQueries(QVariant());
+        return MorrowTest::waitUntil([&] { return finished.size() > before; }, 60s);
+    };
+    const auto messages = [query] { return query->queryTabResultsViewController()->messagesText().string(); };
+    const auto keptInFile = [this] {
+        SQLiteDatabase db(m_path);
+        if (!db.open(SQLiteDatabase::OpenReadOnly))
+            return qint64(-1);
+        auto cursor = db.executeQuery(QStringLiteral("SELECT count(*) FROM single WHERE value = 'committed'"));
+        return cursor && cursor->next() ? cursor->longLongForColumnIndex(0) : qint64(-1);
+    };
+    SQLiteDocument* document = window->document();
+    QSignalSpy schemaLoads(document, &SQLiteDocument::schemaLoaded);
+    ASSERT_TRUE(run(QStringLiteral("BEGIN;\nINSERT INTO single VALUES ('committed');")));
+    // The schema read again after the run hands the window's details to
+    // the tab again; the write-back waits for the transaction, which is
+    // no other program's, and fails nothing meanwhile.
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !schemaLoads.isEmpty(); }, 60s));
+    MorrowTest::pumpEvents(2s);
+    EXPECT_FALSE(document->isWaitingForFile()) << window->windowTitle().toStdString();
+    // The Data tab cannot read the table the transaction holds, and says
+    // why from the start of its note however narrow the strip.
+    window->onData(QVariant());
+    auto* data = window->tabViewController()->dataViewController();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return data->readProblemLabel()->isVisible(); }, 60s));
+    EXPECT_EQ(data->readProblemLabel()->fullText(),
+              QStringLiteral("The rows of “single” cannot be read while the Query tab’s transaction holds the table: "
+                             "commit it or roll it back first."));
+    data->readProblemLabel()->resize(120, data->readProblemLabel()->height());
+    EXPECT_TRUE(data->readProblemLabel()->text().startsWith(QStringLiteral("The rows"))) << data->readProblemLabel()->text().toStdString();
+    EXPECT_TRUE(data->readProblemLabel()->text().endsWith(QStringLiteral("…"))) << data->readProblemLabel()->text().toStdString();
+    window->onQuery(QVariant());
+    ASSERT_TRUE(run(QStringLiteral("COMMIT;")));
+    EXPECT_FALSE(messages().contains(QStringLiteral("no transaction is active"))) << messages().toStdString();
+    window->onData(QVariant());
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return !data->readProblemLabel()->isVisible(); }, 60s))
+        << data->readProblemLabel()->fullText().toStdString();
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return keptInFile() == 1; }, 60s)) << keptInFile();
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return !document->hasUnsavedChanges(); }, 60s));
+    EXPECT_TRUE(dialogs.alerts.isEmpty()) << dialogs.alerts.size();
+}
+
 // A statement of the Query tab completes on the working copy; when the
 // write-back to the file then fails, the tab's messages say so after the
 // statement's own success.
@@ -1557,7 +1618,7 @@ TEST_F(SQLiteDocumentWindowTest, AReadThatStopsOnAnErrorSaysWhereAndWhy)
     ASSERT_TRUE(selectTable(window, QStringLiteral("items")));
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return data->readProblemLabel()->isVisible(); }, 60s));
     EXPECT_EQ(data->resultSetViewController()->tableModel()->rowCount(), readByShell);
-    EXPECT_EQ(data->readProblemLabel()->text(),
+    EXPECT_EQ(data->readProblemLabel()->fullText(),
               QStringLiteral("The rows could not be read past row %1: database disk image is malformed").arg(readByShell));
     EXPECT_EQ(data->recordCountTextField()->text(), QStringLiteral("%1 records read, incomplete").arg(readByShell));
 
@@ -1572,9 +1633,9 @@ TEST_F(SQLiteDocumentWindowTest, AReadThatStopsOnAnErrorSaysWhereAndWhy)
         },
         60s));
     ASSERT_TRUE(MorrowTest::waitUntil(
-        [&] { return data->readProblemLabel()->text().contains(QStringLiteral("load_extension")); }, 60s));
+        [&] { return data->readProblemLabel()->fullText().contains(QStringLiteral("load_extension")); }, 60s));
     EXPECT_TRUE(data->readProblemLabel()->isVisible());
-    EXPECT_EQ(data->readProblemLabel()->text(),
+    EXPECT_EQ(data->readProblemLabel()->fullText(),
               QStringLiteral("The rows could not be read: unsafe use of load_extension()"));
     EXPECT_EQ(data->recordCountTextField()->text(), QStringLiteral("0 records read, incomplete"));
     EXPECT_TRUE(dialogs.alerts.isEmpty()) << dialogs.alerts.value(0).messageText.toStdString();
@@ -1621,12 +1682,12 @@ TEST_F(SQLiteDocumentWindowTest, AFullTextTableWithAnUnknownTokenizerIsShownRead
         SCOPED_TRACE(test.table.toStdString());
         ASSERT_TRUE(selectTable(window, test.table));
         ASSERT_TRUE(MorrowTest::waitUntil(
-            [&] { return data->readProblemLabel()->isVisible() && data->readProblemLabel()->text().contains(test.table + QStringLiteral("_content")); },
+            [&] { return data->readProblemLabel()->isVisible() && data->readProblemLabel()->fullText().contains(test.table + QStringLiteral("_content")); },
             60s))
-            << data->readProblemLabel()->text().toStdString() << " | " << data->recordCountTextField()->text().toStdString();
+            << data->readProblemLabel()->fullText().toStdString() << " | " << data->recordCountTextField()->text().toStdString();
         ASSERT_TRUE(waitForRows(data, quint64(test.rows.size())));
-        EXPECT_TRUE(data->readProblemLabel()->text().contains(QStringLiteral("mailtok"))) << data->readProblemLabel()->text().toStdString();
-        EXPECT_TRUE(data->readProblemLabel()->text().contains(QStringLiteral("cannot be changed"))) << data->readProblemLabel()->text().toStdString();
+        EXPECT_TRUE(data->readProblemLabel()->fullText().contains(QStringLiteral("mailtok"))) << data->readProblemLabel()->fullText().toStdString();
+        EXPECT_TRUE(data->readProblemLabel()->fullText().contains(QStringLiteral("cannot be changed"))) << data->readProblemLabel()->fullText().toStdString();
         EXPECT_EQ(data->recordCountTextField()->text(), QStringLiteral("%1 record%2").arg(test.rows.size()).arg(test.rows.size() == 1 ? "" : "s"));
         QAbstractItemModel* model = data->resultSetViewController()->tableModel();
         ASSERT_EQ(model->columnCount(), test.columns.size());
