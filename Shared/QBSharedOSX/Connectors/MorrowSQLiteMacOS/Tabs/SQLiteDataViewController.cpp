@@ -301,8 +301,10 @@ void SQLiteDataViewController::loadView()
     m_readProblemLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_readProblemLabel->setTextFormat(Qt::PlainText);
     m_readProblemLabel->setVisible(false);
+    // Most of the room the buttons leave goes to the note, which ends in
+    // "…" only where the strip cannot hold it.
     stripLayout->addStretch(1);
-    stripLayout->addWidget(m_readProblemLabel, 1);
+    stripLayout->addWidget(m_readProblemLabel, 8);
     stripLayout->addSpacing(8);
     stripLayout->addWidget(m_recordCountTextField);
     layout->addWidget(strip);
