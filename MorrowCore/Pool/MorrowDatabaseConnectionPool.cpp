@@ -1,6 +1,7 @@
 #include "MorrowDatabaseConnectionPool.h"
 
 #include "Client/MorrowDBC.h"
+#include "Client/MorrowQueryCancelHelper.h"
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
@@ -17,6 +18,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -72,6 +74,9 @@ struct PoolState {
     std::condition_variable runsEnded;
     int runsInFlight = 0;
     bool draining = false;
+    // The clients whose block runs now, one entry a block (blocks nest),
+    // cancelled when the application quits.
+    std::vector<std::pair<const MorrowDatabaseClient*, std::weak_ptr<MorrowDatabaseClient>>> clientsRunning;
     QBNotificationObservation sleepObservation;
 
     PoolState()
@@ -329,11 +334,11 @@ void giveBackPooledClient(const ClientPointer& client, const std::shared_ptr<Mor
 // Counts a run for as long as it goes; refused (false) once draining began.
 class PoolRunCount {
 public:
-    PoolRunCount()
+    explicit PoolRunCount(bool whileDraining)
     {
         auto& s = poolState();
         std::lock_guard lock(s.runsMutex);
-        if (s.draining)
+        if (s.draining && !whileDraining)
             return;
         ++s.runsInFlight;
         m_counted = true;
@@ -353,6 +358,32 @@ public:
 
 private:
     bool m_counted = false;
+};
+
+// Files a client as running its block for as long as the block goes.
+class PoolRunningClient {
+public:
+    explicit PoolRunningClient(const std::shared_ptr<MorrowDatabaseClient>& client)
+        : m_client(client.get())
+    {
+        auto& s = poolState();
+        std::lock_guard lock(s.runsMutex);
+        s.clientsRunning.emplace_back(m_client, client);
+    }
+    ~PoolRunningClient()
+    {
+        auto& s = poolState();
+        std::lock_guard lock(s.runsMutex);
+        const auto filed = std::find_if(s.clientsRunning.begin(), s.clientsRunning.end(),
+                                        [this](const auto& entry) { return entry.first == m_client; });
+        if (filed != s.clientsRunning.end())
+            s.clientsRunning.erase(filed);
+    }
+    PoolRunningClient(const PoolRunningClient&) = delete;
+    PoolRunningClient& operator=(const PoolRunningClient&) = delete;
+
+private:
+    const MorrowDatabaseClient* m_client;
 };
 
 // One run of the main road; also says whether the block started a statement.
@@ -384,7 +415,7 @@ RunOutcome runMainRoad(const MorrowPoolBlock& block, const std::shared_ptr<Morro
             QBLogHelper::sharedInstance().logError(
                 QBError(QBApplicationIdentifier + QStringLiteral(".executeQuery.isOnMainThread"), 0), std::nullopt);
     }
-    const PoolRunCount count;
+    const PoolRunCount count(options.whileDraining);
     if (!count.counted()) {
         QBSetError(error, QBError::withDescription(QBApplicationIdentifier + QStringLiteral(".databaseconnectionpool.draining"),
                                                    0, QStringLiteral("The application is quitting.")));
@@ -462,7 +493,10 @@ RunOutcome runMainRoad(const MorrowPoolBlock& block, const std::shared_ptr<Morro
 
         const quint64 statementsBefore = client->startedStatementCount();
         QBError blockError;
-        client->performQueryBlock(block, &blockError);
+        {
+            const PoolRunningClient running(client);
+            client->performQueryBlock(block, &blockError);
+        }
         outcome.statementStarted = client->startedStatementCount() != statementsBefore;
         if (!blockError.isNull())
             runError = blockError;
@@ -532,6 +566,26 @@ void MorrowDatabaseConnectionPool::endDraining()
     s.draining = false;
 }
 
+void MorrowDatabaseConnectionPool::cancelRunsInFlight()
+{
+    auto& s = poolState();
+    std::vector<std::shared_ptr<MorrowDatabaseClient>> running;
+    {
+        std::lock_guard lock(s.runsMutex);
+        for (const auto& entry : s.clientsRunning) {
+            if (auto client = entry.second.lock();
+                client && std::find(running.begin(), running.end(), client) == running.end())
+                running.push_back(std::move(client));
+        }
+    }
+    for (const auto& client : running) {
+        MorrowQueryCancelHelper::beginCancellingClient(client, [](const QBError& error) {
+            if (!error.isNull())
+                QBLog(QStringLiteral("A run going at quit could not be cancelled: %1").arg(error.localizedDescription()));
+        });
+    }
+}
+
 int MorrowDatabaseConnectionPool::runsInFlight()
 {
     auto& s = poolState();
@@ -570,7 +624,7 @@ bool MorrowDatabaseConnectionPool::executeQuery(const MorrowPoolBlock& block, co
     if (options.clientUUID.isEmpty() && MorrowPoolPin::anyPinned()) {
         if (const MorrowPoolPin::Runner runner = MorrowPoolPin::runnerFor(poolKey(*dbc))) {
             // Counted as every run is, and refused alike while the application quits.
-            const PoolRunCount count;
+            const PoolRunCount count(options.whileDraining);
             if (!count.counted()) {
                 QBSetError(error, QBError::withDescription(QBApplicationIdentifier + QStringLiteral(".databaseconnectionpool.draining"),
                                                            0, QStringLiteral("The application is quitting.")));

@@ -48,6 +48,10 @@ struct MorrowPoolRunOptions {
     // without a connected client registered for the tab the run fails, where
     // it would otherwise connect a new session.
     bool requireTabSession = false;
+    // A run that stops another one's statement (a KILL on a session of its
+    // own): taken even once the application began quitting, when the runs
+    // going are cancelled.
+    bool whileDraining = false;
 };
 
 class MORROWCORE_EXPORT MorrowDatabaseConnectionPool {
@@ -95,6 +99,10 @@ public:
     static bool isDraining();
     static bool waitForRunsToEnd(int milliseconds);
     static void endDraining();
+    // Asks the server of every run going now to stop its statement, from
+    // another thread (at quit: a statement must not go on alone on the
+    // server once the program is gone). Returns at once.
+    static void cancelRunsInFlight();
     // Runs going now (nested runs of a block count on their own).
     static int runsInFlight();
     // With it on, a run started on the main thread stops the process: the

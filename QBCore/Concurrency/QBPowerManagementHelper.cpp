@@ -27,7 +27,7 @@ QString QBPowerManagementHelper::assertionName()
 void QBPowerManagementHelper::increase()
 {
     if (!QBDispatch::isMainThread()) {
-        fc_executeOnMainThreadSync([this] { increase(); });
+        fc_executeOnMainThread([this] { increase(); });
         return;
     }
     if (m_counter++ != 0)
@@ -39,7 +39,7 @@ void QBPowerManagementHelper::increase()
 void QBPowerManagementHelper::decrease()
 {
     if (!QBDispatch::isMainThread()) {
-        fc_executeOnMainThreadSync([this] { decrease(); });
+        fc_executeOnMainThread([this] { decrease(); });
         return;
     }
     if (m_counter == 0) {

@@ -10,7 +10,9 @@ class QBPowerAssertion;
 
 // A counted power assertion: the first increase keeps the system awake, the
 // decrease that brings the count back to zero lets it sleep again. Touched on
-// the main thread only; other threads block until the main thread did the step.
+// the main thread only; another thread's step is queued there, in order, and
+// never waited for: the main thread may itself be waiting for that thread's
+// run to end (the quit does).
 class QBCORE_EXPORT QBPowerManagementHelper {
 public:
     explicit QBPowerManagementHelper(std::shared_ptr<QBPowerAssertion> assertion);

@@ -321,6 +321,50 @@ TEST(MorrowDatabaseConnectionPoolTests, DrainingRefusesNewRunsAndWaitsBoundedFor
     EXPECT_TRUE(runPooled(dbc).answer);
 }
 
+// At quit the runs going are cancelled on their servers, a tab's and a
+// pooled one alike, and the idle clients are left alone.
+TEST(MorrowDatabaseConnectionPoolTests, CancellingTheRunsInFlightStopsEachRunningBlock)
+{
+    const auto dbc = ScriptedDBC::make(uniqueId());
+    const PoolRun idle = runPooled(ScriptedDBC::make(uniqueId()));
+    ASSERT_TRUE(idle.answer);
+    std::atomic<int> started{0};
+    const auto waitForCancel = [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError*) {
+        ++started;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!client->hasBeenCancelled() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    std::atomic<bool> pooledCancelled{false};
+    std::atomic<bool> tabCancelled{false};
+    std::thread pooled([&] {
+        QBError error;
+        Pool::executeQuery(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error) {
+                waitForCancel(client, error);
+                pooledCancelled = client->hasBeenCancelled();
+            },
+            QStringLiteral("export"), dbc, &error);
+    });
+    std::thread tab([&] {
+        QBError error;
+        Pool::executeQuery(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error) {
+                waitForCancel(client, error);
+                tabCancelled = client->hasBeenCancelled();
+            },
+            QStringLiteral("user query"), dbc, &error, {.isUserQuery = true, .clientUUID = uniqueId()});
+    });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return started.load() == 2; }));
+    Pool::cancelRunsInFlight();
+    pooled.join();
+    tab.join();
+    EXPECT_TRUE(pooledCancelled);
+    EXPECT_TRUE(tabCancelled);
+    EXPECT_FALSE(idle.client->hasBeenCancelled());
+    EXPECT_TRUE(Pool::waitForRunsToEnd(5000));
+}
+
 namespace {
 
 struct ErrorRecorder : QBLogHelperDelegate {

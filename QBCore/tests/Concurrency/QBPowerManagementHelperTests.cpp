@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
 
 namespace {
@@ -58,20 +59,25 @@ TEST(QBPowerManagementHelper, FailedAssertionIsNeverReleased)
     EXPECT_EQ(assertion->releases, 0);
 }
 
-TEST(QBPowerManagementHelper, WorkerCallsRunOnTheMainThread)
+// A worker's steps run on the main thread, in order, and the worker never
+// waits for them: a main thread waiting for the worker (as the quit waits
+// for the runs going) is not held up by it.
+TEST(QBPowerManagementHelper, WorkerCallsRunOnTheMainThreadWithoutWaitingForIt)
 {
     auto assertion = std::make_shared<RecordingAssertion>();
     QBPowerManagementHelper helper(assertion);
-    std::atomic<bool> done{false};
+    std::promise<void> stepsTaken;
     std::thread worker([&] {
         helper.increase();
         helper.decrease();
-        done = true;
+        stepsTaken.set_value();
     });
-    EXPECT_TRUE(MorrowTest::waitUntil([&] { return done.load(); }));
+    // The main thread waits without turning its event loop; then turns it.
+    EXPECT_EQ(stepsTaken.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return assertion->released.size() == 1; }));
     worker.join();
     EXPECT_EQ(assertion->created, 1);
-    EXPECT_EQ(assertion->released.size(), 1);
+    EXPECT_EQ(helper.counter(), 0u);
 }
 
 TEST(QBPowerManagementHelper, SystemAssertionWithoutBusIsANoOp)

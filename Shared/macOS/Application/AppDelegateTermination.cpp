@@ -333,10 +333,12 @@ bool AppDelegate::applicationWillTerminate()
     QBLog(QStringLiteral("applicationWillTerminate"));
     MorrowAppStateHelper::sharedInstance().applicationWillTerminate();
     MorrowAppStateHelper::sharedInstance().saveUIStateNow();
-    // No new database work from here; the documents' work stops at its next
-    // check, and what still runs is waited for (bounded) before any working
-    // copy goes.
+    // No new database work from here; the statements going are cancelled
+    // on their servers (as closing their tab does), the documents' work
+    // stops at its next check, and what still runs is waited for (bounded)
+    // before any working copy goes.
     MorrowDatabaseConnectionPool::beginDraining();
+    MorrowDatabaseConnectionPool::cancelRunsInFlight();
     SQLiteDocument::cancelAllWork();
     QBAutocompleteLoadQueue::stopStartingLoads();
     const QDeadlineTimer deadline(qint64(kReleaseWaitSeconds * 1000));

@@ -10,6 +10,7 @@
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Connections/MorrowLoadedClasses.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/Wrapper/SQLiteCursor.h>
 #include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
@@ -378,6 +379,70 @@ TEST(QueryTabTransactions, QuittingAsksOnceForEveryTabAndEndsEachOnItsOwnSession
         other->executeNonQuery(QStringLiteral("DROP TABLE %1").arg(table), &error);
         other->disconnect();
     }
+    if (document && document->window())
+        document->window()->close();
+}
+
+// A statement still going when the program quits is stopped on its server,
+// as closing its tab stops it: it does not run on alone once the program
+// has gone (an UPDATE would commit with nobody to see it), and the quit
+// does not wait for it.
+TEST(QueryTabTransactions, QuittingStopsTheStatementsStillGoingOnTheirServers)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    const QString marker = QStringLiteral("quit_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+    AnsweringDialogs dialogs;
+    LaunchedShell shell;
+    struct Case {
+        Engine engine;
+        QString text;
+        QString seen;
+    };
+    const QList<Case> cases{
+        {Engine::PostgreSQL, QStringLiteral("SELECT pg_sleep(120) AS %1;").arg(marker),
+         QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE state = 'active' AND query LIKE '%%1%' "
+                        "AND pid <> pg_backend_pid()")
+             .arg(marker)},
+        {Engine::MariaDB, QStringLiteral("SELECT SLEEP(120) AS %1;").arg(marker),
+         QStringLiteral("SELECT count(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE '%%1%' AND ID <> CONNECTION_ID()")
+             .arg(marker)},
+    };
+    const QPointer<Document> document = shell.delegate().documentController()->newDocument();
+    QList<std::shared_ptr<MorrowDatabaseClient>> others;
+    for (const Case& test : cases) {
+        const std::shared_ptr<MorrowDBC> details = transactionServerDetails(test.engine, QString());
+        ASSERT_TRUE(details);
+        document->openDBC(details);
+        SQLDocument* script = document->addQueryTabWithText(test.text, QStringLiteral("Sleep.sql"), details);
+        auto* tab = script ? qobject_cast<QBQueryTabViewController*>(script->tabViewController()) : nullptr;
+        ASSERT_TRUE(tab);
+        script->updateChangeCount(TabDocument::ChangeType::Cleared);
+        tab->markCurrentQueryAsClean();
+        tab->onExecuteAllQueries(QVariant());
+        others.append(otherSession(test.engine));
+        ASSERT_TRUE(others.last());
+    }
+    const auto going = [&](int which) {
+        QBError error;
+        const std::shared_ptr<DatabaseResultSet> rows = others[which]->executeQuery(cases[which].seen, &error);
+        return rows && rows->next(&error) ? rows->stringForColumnIndex(0).value_or(QString()) : error.localizedDescription();
+    };
+    for (int which = 0; which < cases.size(); ++which)
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return going(which) == QStringLiteral("1"); }, std::chrono::seconds(30)))
+            << going(which).toStdString();
+
+    shell.delegate().onTerminate(QVariant());
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return shell.terminations == 1; }, std::chrono::seconds(30))) << alertTexts(dialogs);
+    // The runs end once cancelled: the quit does not wait out its bound.
+    EXPECT_TRUE(shell.delegate().applicationWillTerminate());
+    for (int which = 0; which < cases.size(); ++which) {
+        SCOPED_TRACE(cases[which].engine == Engine::PostgreSQL ? "PostgreSQL" : "MariaDB");
+        EXPECT_TRUE(MorrowTest::waitUntil([&] { return going(which) == QStringLiteral("0"); }, std::chrono::seconds(30)))
+            << going(which).toStdString();
+        others[which]->disconnect();
+    }
+    MorrowDatabaseConnectionPool::endDraining();
     if (document && document->window())
         document->window()->close();
 }

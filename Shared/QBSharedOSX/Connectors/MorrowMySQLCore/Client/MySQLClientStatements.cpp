@@ -338,7 +338,7 @@ bool MySQLClient::cancelCurrentQuery(QBError* error)
         [thread](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
             client->executeNonQuery(QStringLiteral("KILL QUERY %1").arg(thread), blockError);
         },
-        QStringLiteral("MySQLClient:cancelCurrentQuery"), dbc(), &failure);
+        QStringLiteral("MySQLClient:cancelCurrentQuery"), dbc(), &failure, {.whileDraining = true});
     QBSetError(error, failure);
     return failure.isNull();
 }
