@@ -86,8 +86,10 @@ TEST_F(SQLiteTableRebuildTest, AddingAndRenamingColumnsByRebuildKeepsEveryRow)
     ASSERT_GE(statements->size(), 4);
     EXPECT_TRUE(statements->at(1).startsWith(QStringLiteral("INSERT INTO")));
     // The renamed column keeps its stored name through the rebuild; SQLite
-    // renames it at the end, and the view that names it with it.
-    EXPECT_TRUE(statements->at(1).contains(QStringLiteral("(id, name) SELECT id, name FROM people")));
+    // renames it at the end, and the view that names it with it. The rows
+    // keep their rowids.
+    EXPECT_TRUE(statements->at(1).contains(QStringLiteral("(rowid, id, name) SELECT rowid, id, name FROM people")))
+        << statements->at(1).toStdString();
     EXPECT_EQ(statements->at(2), QStringLiteral("DROP TABLE people"));
     EXPECT_EQ(statements->last(), QStringLiteral("ALTER TABLE people RENAME COLUMN name TO \"full name\""));
     EXPECT_EQ(edited->name(), QStringLiteral("people"));
@@ -155,7 +157,8 @@ TEST_F(SQLiteTableRebuildTest, ABrokenKeyAfterTheRebuildRollsBack)
     const QStringList before = schema();
     QBError error;
     EXPECT_FALSE(SQLiteTableManager::executeStructureChange({QStringLiteral("DELETE FROM people")}, dbc,
-                                                            QStringLiteral("test"), &error));
+                                                            QStringLiteral("test"),
+                                                            SQLiteTableManager::Dependents::MayBreak, &error));
     EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("FOREIGN KEY constraint failed")));
     EXPECT_EQ(schema(), before);
     EXPECT_EQ(rows(path, QStringLiteral("SELECT count(*) FROM people")), QStringList{QStringLiteral("1")});
@@ -189,7 +192,8 @@ TEST_F(SQLiteTableRebuildTest, NewTablesAndViewsAndMissingFiles)
     EXPECT_FALSE(error.isNull());
     QBError runError;
     EXPECT_FALSE(SQLiteTableManager::executeStructureChange({QStringLiteral("CREATE TABLE z(a)")}, gone,
-                                                            QStringLiteral("test"), &runError));
+                                                            QStringLiteral("test"),
+                                                            SQLiteTableManager::Dependents::MayBreak, &runError));
     EXPECT_FALSE(runError.isNull());
 }
 
