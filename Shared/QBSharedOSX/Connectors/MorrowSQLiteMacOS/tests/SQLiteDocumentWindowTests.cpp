@@ -1902,6 +1902,54 @@ TEST_P(SQLiteDocumentWindowKeptIndexTest, AGridEditReachesTheFileAndItsIndex)
     EXPECT_EQ(SQLiteUITest::rows(m_path, QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
 }
 
+// A row whose triggers keep a full-text index and rewrite what was typed
+// (the application stores words in lower case): after Apply the grid shows
+// the row as the file holds it.
+TEST_F(SQLiteDocumentWindowTest, AfterApplyTheGridShowsWhatTheTriggersLeftInTheRow)
+{
+    const QString path = m_folder.filePath(QStringLiteral("items.sqlite"));
+    ASSERT_TRUE(MorrowTest::ChildProcess()
+                    .run(QStringLiteral("sqlite3"),
+                         {QStringLiteral("-batch"), path,
+                          QStringLiteral(
+                              "CREATE TABLE items (id INTEGER PRIMARY KEY, body TEXT, edits INTEGER DEFAULT 0);"
+                              "CREATE VIRTUAL TABLE items_fts USING fts5(body, content='items', content_rowid='id');"
+                              "CREATE TRIGGER items_ai AFTER INSERT ON items BEGIN "
+                              "INSERT INTO items_fts (rowid, body) VALUES (new.id, new.body); END;"
+                              "CREATE TRIGGER items_au AFTER UPDATE ON items BEGIN "
+                              "INSERT INTO items_fts (items_fts, rowid, body) VALUES ('delete', old.id, old.body); "
+                              "INSERT INTO items_fts (rowid, body) VALUES (new.id, new.body); END;"
+                              "CREATE TRIGGER items_lower AFTER UPDATE OF body ON items WHEN new.body <> lower(new.body) "
+                              "BEGIN UPDATE items SET body = lower(new.body), edits = old.edits + 1 WHERE id = new.id; END;"
+                              "INSERT INTO items (body) VALUES ('apple'), ('pear');")})
+                    .ok);
+    SQLiteUITest::Dialogs dialogs;
+    SQLiteDocumentWindowController* window = openFile(path);
+    ASSERT_NE(window, nullptr);
+    SQLiteDataViewController* data = window->tabViewController()->dataViewController();
+    ASSERT_TRUE(selectTable(window, QStringLiteral("items")));
+    window->onData(QVariant());
+    ASSERT_TRUE(waitForRows(data, 2));
+    QBResultSetViewController* grid = data->resultSetViewController();
+    QBResultSetEditController* editing = grid->editController();
+    QAbstractItemModel* model = grid->tableModel();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return editing->canEditTableColumn(0, 1); }, 60s));
+    ASSERT_TRUE(model->setData(model->index(1, 1), QStringLiteral("KIWI")));
+    bool readBack = false;
+    QObject::connect(editing, &QBResultSetEditController::rowsReadBack, [&] { readBack = true; });
+    EXPECT_TRUE(applyEdits(editing));
+    EXPECT_TRUE(dialogs.alerts.isEmpty()) << (dialogs.alerts.isEmpty() ? std::string() : dialogs.alerts.first().informativeText.toStdString());
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return window->document()->isSettled() && !window->document()->isDocumentEdited(); }, 30s));
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return readBack; }, 30s));
+    EXPECT_EQ(SQLiteUITest::rows(m_path, QStringLiteral("SELECT body || ':' || edits FROM items WHERE id = 2")),
+              QStringList{QStringLiteral("kiwi:1")});
+    EXPECT_EQ(model->data(model->index(1, 1)).toString(), QStringLiteral("kiwi"));
+    EXPECT_EQ(model->data(model->index(1, 2)).toString(), QStringLiteral("1"));
+    EXPECT_EQ(SQLiteUITest::rows(m_path, QStringLiteral("SELECT group_concat(rowid) FROM items_fts WHERE items_fts MATCH 'kiwi'")),
+              QStringList{QStringLiteral("2")});
+    EXPECT_EQ(SQLiteUITest::rows(m_path, QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
+}
+
 // Cells changed in the Data tab that SQLite writes in ways of its own: a
 // view's through its INSTEAD OF trigger (SQLite counts no row changed), an
 // R*Tree table's (which refuses a write while the statement reads it); and
