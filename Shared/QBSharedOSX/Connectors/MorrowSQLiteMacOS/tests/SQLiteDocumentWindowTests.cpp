@@ -218,6 +218,22 @@ protected:
             20s);
     }
 
+    // Opens the file, shows the table's rows in the Data tab and waits until
+    // the column can be edited; the grid then, null otherwise.
+    QBResultSetViewController* editableGridOfFile(const QString& path, const QString& table, quint64 rows, int column)
+    {
+        SQLiteDocumentWindowController* window = openFile(path);
+        if (!window || !selectTable(window, table))
+            return nullptr;
+        SQLiteDataViewController* data = window->tabViewController()->dataViewController();
+        window->onData(QVariant());
+        if (!waitForRows(data, rows))
+            return nullptr;
+        QBResultSetViewController* grid = data->resultSetViewController();
+        QBResultSetEditController* editing = grid->editController();
+        return MorrowTest::waitUntil([&] { return editing->canEditTableColumn(0, column); }, 60s) ? grid : nullptr;
+    }
+
     // Opens the shop and shows the table's rows in the Data tab; the grid
     // once it holds them (null otherwise).
     QBResultSetViewController* openTableGrid(const QString& table, quint64 rows)
@@ -1882,16 +1898,11 @@ TEST_P(SQLiteDocumentWindowKeptIndexTest, AGridEditReachesTheFileAndItsIndex)
     const QString path = m_folder.filePath(QStringLiteral("store.sqlite"));
     ASSERT_EQ(SQLiteKeptIndexFiles::make(path, kind), QString());
     SQLiteUITest::Dialogs dialogs;
-    SQLiteDocumentWindowController* window = openFile(path);
-    ASSERT_NE(window, nullptr);
-    SQLiteDataViewController* data = window->tabViewController()->dataViewController();
-    ASSERT_TRUE(selectTable(window, QStringLiteral("items")));
-    window->onData(QVariant());
-    ASSERT_TRUE(waitForRows(data, 1));
-    QBResultSetViewController* grid = data->resultSetViewController();
+    QBResultSetViewController* grid = editableGridOfFile(path, QStringLiteral("items"), 1, 1);
+    ASSERT_TRUE(grid);
+    SQLiteDocumentWindowController* window = m_window;
     QBResultSetEditController* editing = grid->editController();
     QAbstractItemModel* model = grid->tableModel();
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return editing->canEditTableColumn(0, 1); }, 60s));
     ASSERT_TRUE(model->setData(model->index(0, 1), QStringLiteral("kiwi")));
     ASSERT_TRUE(model->setData(model->index(0, 2), QStringLiteral("5")));
     EXPECT_TRUE(applyEdits(editing));
@@ -1924,16 +1935,11 @@ TEST_F(SQLiteDocumentWindowTest, AfterApplyTheGridShowsWhatTheTriggersLeftInTheR
                               "INSERT INTO items (body) VALUES ('apple'), ('pear');")})
                     .ok);
     SQLiteUITest::Dialogs dialogs;
-    SQLiteDocumentWindowController* window = openFile(path);
-    ASSERT_NE(window, nullptr);
-    SQLiteDataViewController* data = window->tabViewController()->dataViewController();
-    ASSERT_TRUE(selectTable(window, QStringLiteral("items")));
-    window->onData(QVariant());
-    ASSERT_TRUE(waitForRows(data, 2));
-    QBResultSetViewController* grid = data->resultSetViewController();
+    QBResultSetViewController* grid = editableGridOfFile(path, QStringLiteral("items"), 2, 1);
+    ASSERT_TRUE(grid);
+    SQLiteDocumentWindowController* window = m_window;
     QBResultSetEditController* editing = grid->editController();
     QAbstractItemModel* model = grid->tableModel();
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return editing->canEditTableColumn(0, 1); }, 60s));
     ASSERT_TRUE(model->setData(model->index(1, 1), QStringLiteral("KIWI")));
     bool readBack = false;
     QObject::connect(editing, &QBResultSetEditController::rowsReadBack, [&] { readBack = true; });
@@ -1972,16 +1978,11 @@ TEST_P(SQLiteDocumentWindowCellEditTest, AGridEditIsAppliedAndReachesTheFile)
     const QString path = m_folder.filePath(QStringLiteral("app.sqlite"));
     ASSERT_TRUE(MorrowTest::ChildProcess().run(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), path, QString::fromUtf8(cell.schema)}).ok);
     SQLiteUITest::Dialogs dialogs;
-    SQLiteDocumentWindowController* window = openFile(path);
-    ASSERT_NE(window, nullptr);
-    SQLiteDataViewController* data = window->tabViewController()->dataViewController();
-    ASSERT_TRUE(selectTable(window, QString::fromUtf8(cell.table)));
-    window->onData(QVariant());
-    ASSERT_TRUE(waitForRows(data, 2));
-    QBResultSetViewController* grid = data->resultSetViewController();
+    QBResultSetViewController* grid = editableGridOfFile(path, QString::fromUtf8(cell.table), 2, cell.column);
+    ASSERT_TRUE(grid);
+    SQLiteDocumentWindowController* window = m_window;
     QBResultSetEditController* editing = grid->editController();
     QAbstractItemModel* model = grid->tableModel();
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return editing->canEditTableColumn(0, cell.column); }, 60s));
     ASSERT_TRUE(model->setData(model->index(0, cell.column), QString::fromUtf8(cell.value)));
     EXPECT_TRUE(applyEdits(editing));
     EXPECT_TRUE(dialogs.alerts.isEmpty()) << (dialogs.alerts.isEmpty() ? std::string() : dialogs.alerts.first().informativeText.toStdString());

@@ -2,6 +2,7 @@
 // shaped like an application's own: a full-text index its triggers keep in
 // step with the table's rows, keys of other tables that cascade, views and
 // other tables' triggers that name it. Read back with the sqlite3 shell.
+#include "Schema/SQLiteSchemaTestModels.h"
 #include "SQLiteTestSupport.h"
 
 #include "Client/SQLiteClient.h"
@@ -15,7 +16,6 @@
 #include "Schema/SQLiteTableManager.h"
 
 #include <QTemporaryDir>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -133,21 +133,6 @@ protected:
         dbc = detailsFor(path);
         client = SQLiteClient::make(dbc);
     }
-    std::shared_ptr<SQLiteTable> readTable(const QString& name) const
-    {
-        for (const auto& table : SQLiteTableManager::tablesForDatabase(dbc)) {
-            if (table->name() == name)
-                return table;
-        }
-        return nullptr;
-    }
-    // The edited copy under a fresh temporary name, as the designer hands it.
-    static std::shared_ptr<SQLiteTable> editedCopy(const std::shared_ptr<SQLiteTable>& table)
-    {
-        auto copy = table->copyTable();
-        copy->setName(QUuid::createUuid().toString(QUuid::WithoutBraces));
-        return copy;
-    }
     static qsizetype columnIndex(const std::shared_ptr<SQLiteTable>& table, const QString& name)
     {
         for (qsizetype i = 0; i < table->columns().size(); ++i) {
@@ -202,7 +187,7 @@ TEST_F(SQLiteRebuildDependentsTest, EveryEditOfEveryKindOfTableKeepsWhatDependsO
         const bool withoutRowId = table == QStringLiteral("tags");
         const QString rowsBefore = dependentsShell(path, withoutRowId ? plainRowsQuery : rowsQuery);
 
-        const auto stored = readTable(table);
+        const auto stored = storedTable(dbc, table);
         ASSERT_TRUE(stored);
         auto edited = editedCopy(stored);
         QVariantMap mapping;
@@ -314,7 +299,7 @@ TEST_F(SQLiteRebuildDependentsTest, AnEditThatWouldBreakADependentIsRefusedAndCh
                                        .arg(table);
         const QString before = dependentsShell(path, everything);
 
-        const auto stored = readTable(table);
+        const auto stored = storedTable(dbc, table);
         ASSERT_TRUE(stored);
         auto edited = editedCopy(stored);
         QVariantMap mapping;
@@ -354,7 +339,7 @@ TEST_F(SQLiteRebuildDependentsTest, RenamingATableThatOthersNameKeepsThemRunning
                   QString());
         const QString everything = QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name;");
         const QString before = dependentsShell(path, everything);
-        const auto stored = readTable(table);
+        const auto stored = storedTable(dbc, table);
         ASSERT_TRUE(stored);
         const QString newName = table + QStringLiteral("_renamed");
         QStringList statements = stored->generateRenameTable(newName);

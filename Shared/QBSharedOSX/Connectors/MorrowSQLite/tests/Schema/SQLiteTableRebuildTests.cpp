@@ -16,7 +16,6 @@
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -41,13 +40,6 @@ protected:
         return tableModel(QStringLiteral("people"), {{QStringLiteral("id"), QStringLiteral("integer"), true},
                                                      {QStringLiteral("name"), QStringLiteral("text")}},
                           peopleSQL);
-    }
-    // The edited copy under a fresh temporary name, as the designer hands it.
-    static std::shared_ptr<SQLiteTable> editedCopy(const std::shared_ptr<SQLiteTable>& table)
-    {
-        auto copy = table->copyTable();
-        copy->setName(QUuid::createUuid().toString(QUuid::WithoutBraces));
-        return copy;
     }
     void open(const QStringList& statements)
     {
@@ -216,16 +208,6 @@ const QStringList itemsSchema{
     QStringLiteral("INSERT INTO items (id, name, qty, owner) VALUES (1, 'ann', 2, 1), (2, 'bob', 5, NULL)"),
 };
 
-std::shared_ptr<SQLiteTable> readTable(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc,
-                                       const QString& name)
-{
-    for (const auto& table : SQLiteTableManager::tablesForDatabase(dbc)) {
-        if (table->name() == name)
-            return table;
-    }
-    return nullptr;
-}
-
 QString renamed(QString text, const QList<std::pair<QString, QString>>& renames)
 {
     for (const auto& [from, to] : renames)
@@ -266,7 +248,7 @@ TEST_F(SQLiteTableRebuildTest, ClausesTheModelDoesNotHoldSurviveEdits)
         const QStringList rowsBefore = rows(path, rowQuery);
         ASSERT_EQ(indexesBefore.size(), 2);
 
-        const auto table = readTable(dbc, QStringLiteral("items"));
+        const auto table = storedTable(dbc, QStringLiteral("items"));
         ASSERT_TRUE(table);
         auto edited = editedCopy(table);
         QVariantMap mapping;
@@ -330,7 +312,7 @@ TEST_F(SQLiteTableRebuildTest, AClauseNamingADroppedColumnFailsTheRebuild)
         dbc = detailsFor(path);
         client = SQLiteClient::make(dbc);
         const QStringList before = schema();
-        const auto table = readTable(dbc, QStringLiteral("t"));
+        const auto table = storedTable(dbc, QStringLiteral("t"));
         ASSERT_TRUE(table);
         auto edited = editedCopy(table);
         edited->removeColumnAtIndex(1);
@@ -348,7 +330,7 @@ TEST_F(SQLiteTableRebuildTest, ADroppedColumnTakesItsOwnClausesAlong)
 {
     open({QStringLiteral("CREATE TABLE t (a INTEGER, b INTEGER CHECK (b > 0), c AS (a * 2), d TEXT)"),
           QStringLiteral("INSERT INTO t (a, b, d) VALUES (1, 2, 'x')")});
-    const auto table = readTable(dbc, QStringLiteral("t"));
+    const auto table = storedTable(dbc, QStringLiteral("t"));
     ASSERT_TRUE(table);
     auto edited = editedCopy(table);
     edited->removeColumnAtIndex(1);
@@ -368,7 +350,7 @@ TEST_F(SQLiteTableRebuildTest, DeclaredTypesKeepTheirSpellingUnlessChanged)
     open({QStringLiteral("CREATE TABLE guests (id INTEGER PRIMARY KEY, name NVARCHAR(160), rate Decimal(10, 2), "
                          "note Text)"),
           QStringLiteral("INSERT INTO guests VALUES (1, 'ann', 12.5, 'x')")});
-    const auto table = readTable(dbc, QStringLiteral("guests"));
+    const auto table = storedTable(dbc, QStringLiteral("guests"));
     ASSERT_TRUE(table);
     auto edited = editedCopy(table);
     for (const auto& column : edited->columns()) {
@@ -396,7 +378,7 @@ TEST_F(SQLiteTableRebuildTest, ATableNameHoldingQuotesRebuildsWithItsIndex)
           QStringLiteral("CREATE INDEX oi ON \"o \"\"n\"\" t\"(y)"),
           QStringLiteral("INSERT INTO \"o \"\"n\"\" t\" VALUES (1, 'a'), (2, 'b')")});
     const QString name = QStringLiteral("o \"n\" t");
-    const auto table = readTable(dbc, name);
+    const auto table = storedTable(dbc, name);
     ASSERT_TRUE(table);
     auto edited = editedCopy(table);
     edited->addDefaultColumn(QStringLiteral("z"));
