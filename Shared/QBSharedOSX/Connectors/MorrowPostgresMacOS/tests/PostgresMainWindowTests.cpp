@@ -99,6 +99,37 @@ protected:
         ASSERT_TRUE(dbc);
     }
 
+    // A new window of the controller with a query tab that ran the SELECT;
+    // the tab and its first grid once that holds the rows, null otherwise.
+    struct RanTab {
+        Document* document = nullptr;
+        QBQueryTabViewController* tab = nullptr;
+        QBResultSetViewController* grid = nullptr;
+    };
+    RanTab runInNewWindow(QBDocumentController& controller, const QString& select, quint64 rows)
+    {
+        RanTab ran;
+        ran.document = controller.newDocument();
+        ran.document->openDBC(dbc);
+        SQLDocument* sqlDocument = ran.document->addQueryTabWithText(QString(), QStringLiteral("Query 1"), dbc);
+        ran.tab = sqlDocument ? qobject_cast<QBQueryTabViewController*>(sqlDocument->tabViewController()) : nullptr;
+        if (!ran.tab)
+            return ran;
+        ran.document->window()->resize(1100, 700);
+        ran.document->window()->show();
+        ran.tab->setQueryText(select);
+        ran.tab->onExecute(QVariant());
+        QBResultSetViewController* grid = nullptr;
+        if (MorrowTest::waitUntil(
+                [&] {
+                    grid = ran.tab->queryTabResultsViewController()->resultViewHolder().value(0);
+                    return grid && !ran.tab->isRunning() && grid->resultSet()->numberOfRows() == rows;
+                },
+                std::chrono::seconds(20)))
+            ran.grid = grid;
+        return ran;
+    }
+
     MorrowTest::CurrentTestConnectionStores stores;
     PostgresQuietDialogs dialogs;
     PostgresConnectionWindowController sheet;
@@ -125,24 +156,11 @@ TEST_F(PostgresMainWindow, AConnectionFromTheWindowRunsASelectWritesAnEditedCell
     SQLDocument::setTabFactory([] { return new QBQueryTabViewController(); });
     {
         QBDocumentController controller;
-        Document* document = controller.newDocument();
-        document->openDBC(dbc);
-        SQLDocument* sqlDocument = document->addQueryTabWithText(QString(), QStringLiteral("Query 1"), dbc);
-        ASSERT_TRUE(sqlDocument);
-        auto* tab = qobject_cast<QBQueryTabViewController*>(sqlDocument->tabViewController());
-        ASSERT_TRUE(tab);
-        document->window()->resize(1100, 700);
-        document->window()->show();
-        tab->setQueryText(QStringLiteral("SELECT * FROM public.%1 ORDER BY id").arg(table));
-        tab->onExecute(QVariant());
-        QBResultSetViewController* grid = nullptr;
-        ASSERT_TRUE(MorrowTest::waitUntil(
-            [&] {
-                const auto grids = tab->queryTabResultsViewController()->resultViewHolder();
-                grid = grids.value(0);
-                return grid && !tab->isRunning() && grid->resultSet()->numberOfRows() == 2;
-            },
-            std::chrono::seconds(20)));
+        const RanTab ran = runInNewWindow(controller, QStringLiteral("SELECT * FROM public.%1 ORDER BY id").arg(table), 2);
+        ASSERT_TRUE(ran.grid);
+        Document* document = ran.document;
+        QBQueryTabViewController* tab = ran.tab;
+        QBResultSetViewController* grid = ran.grid;
         QBResultSetEditController& editing = *grid->editController();
         ASSERT_TRUE(MorrowTest::waitUntil([&] { return editing.updateHelper() != nullptr; }, std::chrono::seconds(10)));
         QAbstractItemModel* model = grid->resultsTableView()->model();
@@ -332,23 +350,11 @@ TEST_F(PostgresMainWindow, AfterApplyTheGridShowsTheRowAsTheTriggerLeftIt)
     SQLDocument::setTabFactory([] { return new QBQueryTabViewController(); });
     {
         QBDocumentController controller;
-        Document* document = controller.newDocument();
-        document->openDBC(dbc);
-        SQLDocument* sqlDocument = document->addQueryTabWithText(QString(), QStringLiteral("Query 1"), dbc);
-        ASSERT_TRUE(sqlDocument);
-        auto* tab = qobject_cast<QBQueryTabViewController*>(sqlDocument->tabViewController());
-        ASSERT_TRUE(tab);
-        document->window()->resize(1100, 700);
-        document->window()->show();
-        tab->setQueryText(QStringLiteral("SELECT code, title, search FROM public.%1 ORDER BY code").arg(table));
-        tab->onExecute(QVariant());
-        QBResultSetViewController* grid = nullptr;
-        ASSERT_TRUE(MorrowTest::waitUntil(
-            [&] {
-                grid = tab->queryTabResultsViewController()->resultViewHolder().value(0);
-                return grid && !tab->isRunning() && grid->resultSet()->numberOfRows() == 2;
-            },
-            std::chrono::seconds(20)));
+        const RanTab ran =
+            runInNewWindow(controller, QStringLiteral("SELECT code, title, search FROM public.%1 ORDER BY code").arg(table), 2);
+        ASSERT_TRUE(ran.grid);
+        Document* document = ran.document;
+        QBResultSetViewController* grid = ran.grid;
         QBResultSetEditController& editing = *grid->editController();
         ASSERT_TRUE(MorrowTest::waitUntil([&] { return editing.updateHelper() != nullptr; }, std::chrono::seconds(10)));
         QAbstractItemModel* model = grid->resultsTableView()->model();
