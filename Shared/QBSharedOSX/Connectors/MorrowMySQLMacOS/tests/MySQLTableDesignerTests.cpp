@@ -1031,6 +1031,72 @@ TEST(MySQLTableDesignerServer, ASaveThatFailsHalfWayKeepsOnlyWhatDidNotRun)
     MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE %1").arg(table)});
 }
 
+// A table whose BEFORE INSERT trigger fills a column from another, with a
+// generated column over that one and an index on it, and a view: the
+// designer does what the server does with each change, as the mariadb
+// client shows. A rename is accepted and carried into the generated
+// column, not into the trigger's body or the view (the server rewrites
+// neither); a drop the generated column refuses is shown and applies
+// nothing.
+TEST(MySQLTableDesignerServer, ATableOthersDependOnIsAlteredAsTheServerAlters)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    DesignerDialogs dialogs;
+    const auto dbc = MySQLTest::serverDetails();
+    const QString table = MySQLTest::uniqueName(QStringLiteral("designer_kept"));
+    ASSERT_TRUE(MySQLTest::runAsAdmin(
+                    {QStringLiteral("CREATE TABLE %1 (id INT AUTO_INCREMENT PRIMARY KEY, title VARCHAR(100), slug VARCHAR(100), "
+                                    "title_len INT AS (CHAR_LENGTH(title)) STORED, KEY (title_len)) ENGINE=InnoDB")
+                         .arg(table),
+                     QStringLiteral("CREATE TRIGGER %1_bi BEFORE INSERT ON %1 FOR EACH ROW SET NEW.slug = LOWER(NEW.title)")
+                         .arg(table),
+                     QStringLiteral("CREATE VIEW %1_v AS SELECT id, title FROM %1").arg(table),
+                     QStringLiteral("INSERT INTO %1 (title) VALUES ('Kiwi')").arg(table)})
+                    .isNull());
+    {
+        MySQLTableDesignerWindowController window({table}, false, {}, dbc);
+        window.windowDidLoad();
+        MySQLTableDesignerViewController* frame = window.tableDesignerViewController();
+        MySQLTableColumnDesignerViewController* columns = frame->tableColumnDesignerViewController();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return frame->actionCounter() == 0 && columns->columns().size() == 4; }));
+        columns->setObjectValue(designerIndexOf(designerCurrentNames(columns->columns()), QStringLiteral("title")),
+                                QStringLiteral("Field"), QStringLiteral("heading"));
+        designerSave(window);
+        EXPECT_TRUE(dialogs.alerts.isEmpty()) << dialogs.alerts.join(u'\n').toStdString();
+    }
+    EXPECT_TRUE(designerShowCreate(table).contains(QStringLiteral("char_length(`heading`)"))) << designerShowCreate(table).toStdString();
+    QString failure;
+    MySQLTest::mariadb({dbc->database(), QStringLiteral("-e"), QStringLiteral("INSERT INTO %1 (heading) VALUES ('Plum')").arg(table)}, {}, &failure);
+    EXPECT_TRUE(failure.contains(QStringLiteral("Unknown column 'title' in 'NEW'"))) << failure.toStdString();
+    failure.clear();
+    MySQLTest::mariadb({dbc->database(), QStringLiteral("-e"), QStringLiteral("SELECT * FROM %1_v").arg(table)}, {}, &failure);
+    EXPECT_TRUE(failure.contains(QStringLiteral("references invalid table(s) or column(s)"))) << failure.toStdString();
+
+    {
+        MySQLTableDesignerWindowController window({table}, false, {}, dbc);
+        window.windowDidLoad();
+        MySQLTableDesignerViewController* frame = window.tableDesignerViewController();
+        MySQLTableColumnDesignerViewController* columns = frame->tableColumnDesignerViewController();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return frame->actionCounter() == 0 && columns->columns().size() == 4; }));
+        const QString before = designerShowCreate(table);
+        columns->selectRow(designerIndexOf(designerCurrentNames(columns->columns()), QStringLiteral("heading")));
+        columns->handleDeleteColumn();
+        window.onAccept();
+        QBSQLPreviewSQLConfirmWindowController* preview = window.sqlConfirmWindow();
+        ASSERT_TRUE(preview);
+        preview->windowDidLoad();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return !preview->isLoading(); }));
+        preview->onAccept();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return !preview->isRunning(); }, std::chrono::seconds(20)));
+        EXPECT_FALSE(window.windowHasClosed());
+        ASSERT_FALSE(dialogs.alerts.isEmpty());
+        EXPECT_TRUE(QString(dialogs.alerts.join(u'\n') + dialogs.details.join(u'\n')).contains(QStringLiteral("GENERATED ALWAYS AS")))
+            << dialogs.alerts.join(u'\n').toStdString() << dialogs.details.join(u'\n').toStdString();
+        EXPECT_EQ(designerShowCreate(table), before);
+    }
+    MySQLTest::runAsAdmin({QStringLiteral("DROP VIEW %1_v").arg(table), QStringLiteral("DROP TABLE %1").arg(table)});
+}
+
 // ---------------------------------------------------------------------------
 // Screenshots
 

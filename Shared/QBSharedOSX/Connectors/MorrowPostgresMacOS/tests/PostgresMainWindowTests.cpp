@@ -99,6 +99,37 @@ protected:
         ASSERT_TRUE(dbc);
     }
 
+    // A new window of the controller with a query tab that ran the SELECT;
+    // the tab and its first grid once that holds the rows, null otherwise.
+    struct RanTab {
+        Document* document = nullptr;
+        QBQueryTabViewController* tab = nullptr;
+        QBResultSetViewController* grid = nullptr;
+    };
+    RanTab runInNewWindow(QBDocumentController& controller, const QString& select, quint64 rows)
+    {
+        RanTab ran;
+        ran.document = controller.newDocument();
+        ran.document->openDBC(dbc);
+        SQLDocument* sqlDocument = ran.document->addQueryTabWithText(QString(), QStringLiteral("Query 1"), dbc);
+        ran.tab = sqlDocument ? qobject_cast<QBQueryTabViewController*>(sqlDocument->tabViewController()) : nullptr;
+        if (!ran.tab)
+            return ran;
+        ran.document->window()->resize(1100, 700);
+        ran.document->window()->show();
+        ran.tab->setQueryText(select);
+        ran.tab->onExecute(QVariant());
+        QBResultSetViewController* grid = nullptr;
+        if (MorrowTest::waitUntil(
+                [&] {
+                    grid = ran.tab->queryTabResultsViewController()->resultViewHolder().value(0);
+                    return grid && !ran.tab->isRunning() && grid->resultSet()->numberOfRows() == rows;
+                },
+                std::chrono::seconds(20)))
+            ran.grid = grid;
+        return ran;
+    }
+
     MorrowTest::CurrentTestConnectionStores stores;
     PostgresQuietDialogs dialogs;
     PostgresConnectionWindowController sheet;
@@ -125,24 +156,11 @@ TEST_F(PostgresMainWindow, AConnectionFromTheWindowRunsASelectWritesAnEditedCell
     SQLDocument::setTabFactory([] { return new QBQueryTabViewController(); });
     {
         QBDocumentController controller;
-        Document* document = controller.newDocument();
-        document->openDBC(dbc);
-        SQLDocument* sqlDocument = document->addQueryTabWithText(QString(), QStringLiteral("Query 1"), dbc);
-        ASSERT_TRUE(sqlDocument);
-        auto* tab = qobject_cast<QBQueryTabViewController*>(sqlDocument->tabViewController());
-        ASSERT_TRUE(tab);
-        document->window()->resize(1100, 700);
-        document->window()->show();
-        tab->setQueryText(QStringLiteral("SELECT * FROM public.%1 ORDER BY id").arg(table));
-        tab->onExecute(QVariant());
-        QBResultSetViewController* grid = nullptr;
-        ASSERT_TRUE(MorrowTest::waitUntil(
-            [&] {
-                const auto grids = tab->queryTabResultsViewController()->resultViewHolder();
-                grid = grids.value(0);
-                return grid && !tab->isRunning() && grid->resultSet()->numberOfRows() == 2;
-            },
-            std::chrono::seconds(20)));
+        const RanTab ran = runInNewWindow(controller, QStringLiteral("SELECT * FROM public.%1 ORDER BY id").arg(table), 2);
+        ASSERT_TRUE(ran.grid);
+        Document* document = ran.document;
+        QBQueryTabViewController* tab = ran.tab;
+        QBResultSetViewController* grid = ran.grid;
         QBResultSetEditController& editing = *grid->editController();
         ASSERT_TRUE(MorrowTest::waitUntil([&] { return editing.updateHelper() != nullptr; }, std::chrono::seconds(10)));
         QAbstractItemModel* model = grid->resultsTableView()->model();
@@ -304,5 +322,57 @@ TEST_F(PostgresMainWindow, AnEnumCellsPickListAndAJsonCellsTextWindowWriteTheirV
     }
     SQLDocument::setTabFactory({});
     admin->executeQuery(QStringLiteral("DROP TABLE public.%1; DROP TYPE public.%2").arg(table, type), &error);
+    admin->disconnect();
+}
+
+// A table whose BEFORE trigger keeps a search column (with a GIN index over
+// it): after Apply the grid shows the row as the server holds it, the
+// trigger's value included.
+TEST_F(PostgresMainWindow, AfterApplyTheGridShowsTheRowAsTheTriggerLeftIt)
+{
+    const QString table = QStringLiteral("kept_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+    std::shared_ptr<MorrowDatabaseClient> admin = dbc->createNewClient();
+    QBError error;
+    ASSERT_TRUE(admin->connect(&error)) << error.localizedDescription().toStdString();
+    for (const QString& statement :
+         {QStringLiteral("CREATE TABLE public.%1 (code text PRIMARY KEY, title text, search tsvector)"),
+          QStringLiteral("CREATE FUNCTION public.%1_keep() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN "
+                         "NEW.search := to_tsvector('simple', coalesce(NEW.title, '')); "
+                         "RETURN NEW; END$$"),
+          QStringLiteral("CREATE TRIGGER %1_keep BEFORE INSERT OR UPDATE ON public.%1 FOR EACH ROW "
+                         "EXECUTE FUNCTION public.%1_keep()"),
+          QStringLiteral("CREATE INDEX %1_search ON public.%1 USING gin (search)"),
+          QStringLiteral("INSERT INTO public.%1 (code, title) VALUES ('A1', 'apple'), ('B2', 'pear')")}) {
+        admin->executeNonQuery(statement.arg(table), &error);
+        ASSERT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+    }
+
+    SQLDocument::setTabFactory([] { return new QBQueryTabViewController(); });
+    {
+        QBDocumentController controller;
+        const RanTab ran =
+            runInNewWindow(controller, QStringLiteral("SELECT code, title, search FROM public.%1 ORDER BY code").arg(table), 2);
+        ASSERT_TRUE(ran.grid);
+        Document* document = ran.document;
+        QBResultSetViewController* grid = ran.grid;
+        QBResultSetEditController& editing = *grid->editController();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return editing.updateHelper() != nullptr; }, std::chrono::seconds(10)));
+        QAbstractItemModel* model = grid->resultsTableView()->model();
+        model->setData(model->index(0, 1), QStringLiteral("green kiwi"));
+        QSignalSpy readBack(&editing, &QBResultSetEditController::rowsReadBack);
+        editing.applyWithoutPreview(editing.updateHelper()->createQueryLoader());
+        ASSERT_TRUE(MorrowTest::waitUntil(
+            [&] { return editing.updateHelper()->numberOfUpdates() == 0 || !dialogs.alerts.isEmpty(); },
+            std::chrono::seconds(10)));
+        EXPECT_TRUE(dialogs.alerts.isEmpty()) << dialogs.alerts.join(u'\n').toStdString();
+        EXPECT_TRUE(readBack.count() > 0 || readBack.wait(10000));
+        EXPECT_EQ(firstColumn(*admin, QStringLiteral("SELECT search::text FROM public.%1 WHERE code = 'A1'").arg(table)),
+                  QStringList{QStringLiteral("'green':1 'kiwi':2")});
+        EXPECT_EQ(model->data(model->index(0, 2)).toString(), QStringLiteral("'green':1 'kiwi':2"));
+        document->close();
+    }
+    SQLDocument::setTabFactory({});
+    admin->executeNonQuery(QStringLiteral("DROP TABLE public.%1").arg(table), &error);
+    admin->executeNonQuery(QStringLiteral("DROP FUNCTION public.%1_keep()").arg(table), &error);
     admin->disconnect();
 }

@@ -52,6 +52,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 
@@ -848,6 +849,92 @@ TEST_F(PostgresTableDesignerTest, ADesignerTabKeepsItsEditsSavesThemAndAsksBefor
 // Keys as a user types a new column: its name, Tab into the type with the
 // editor open, the type, Return ending the edit only; Return once no cell
 // is edited presses Save, whose preview adds the column as typed.
+// A table whose search column a BEFORE trigger keeps, with a GIN index
+// over it and a view over the table, as applications keep full-text search
+// on the server. What the server refuses is shown and nothing of the save
+// is left (a column the view reads is not dropped with the view); what it
+// accepts is what psql would leave.
+TEST_F(PostgresTableDesignerTest, ATableOthersDependOnIsAlteredWholeOrNotAtAll)
+{
+    ASSERT_EQ(m_db->exec(QStringLiteral(
+                  "CREATE TABLE public.articles (id serial PRIMARY KEY, title text NOT NULL, body text, search tsvector);"
+                  "CREATE FUNCTION public.articles_search() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN "
+                  "NEW.search := to_tsvector('simple', coalesce(NEW.title, '') || ' ' || coalesce(NEW.body, '')); "
+                  "RETURN NEW; END$$;"
+                  "CREATE TRIGGER articles_search BEFORE INSERT OR UPDATE ON public.articles FOR EACH ROW "
+                  "EXECUTE FUNCTION public.articles_search();"
+                  "CREATE INDEX articles_search_idx ON public.articles USING gin (search);"
+                  "CREATE VIEW public.article_titles AS SELECT id, title FROM public.articles;"
+                  "INSERT INTO public.articles (title, body) VALUES ('Kiwi', 'green fruit');")),
+              QString());
+    const QStringList path{QStringLiteral("public"), QStringLiteral("articles")};
+    const QString columnsQuery = QStringLiteral("SELECT string_agg(column_name || ':' || data_type, ',' ORDER BY "
+                                                "ordinal_position) FROM information_schema.columns WHERE table_name = "
+                                                "'articles'");
+    const QStringList before = column(columnsQuery);
+
+    struct Case {
+        const char* label;
+        std::function<void(PostgresTableColumnDesignerViewController*)> edit;
+        const char* refusal;
+    };
+    const Case refused[] = {
+        {"a new type for a column the view reads",
+         [](PostgresTableColumnDesignerViewController* columns) {
+             columns->setObjectValue(rowOf(columns, QStringLiteral("title")), QStringLiteral("Type"),
+                                     QStringLiteral("varchar(200)"));
+         },
+         "cannot alter type of a column used by a view or rule"},
+        {"a column the view reads dropped",
+         [](PostgresTableColumnDesignerViewController* columns) {
+             columns->columnTableView()->selectRow(rowOf(columns, QStringLiteral("title")));
+             columns->handleDeleteColumn();
+         },
+         "because other objects depend on it"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.label);
+        PostgresDesignerDialogs dialogs;
+        auto* window = open(path);
+        auto* columns = columnsOf(window);
+        // A column added first: the refusal must take it back too.
+        columns->addNewColumn();
+        const int added = int(columns->columns().size()) - 1;
+        columns->setObjectValue(added, QStringLiteral("Field"), QStringLiteral("lang"));
+        columns->setObjectValue(added, QStringLiteral("Nullable"), true);
+        c.edit(columns);
+        bool ended = true;
+        ASSERT_TRUE(applyThroughPreview(window, &ended));
+        EXPECT_FALSE(ended);
+        ASSERT_FALSE(dialogs.alerts.isEmpty());
+        EXPECT_TRUE(dialogs.alerts.join(u'\n').contains(QString::fromUtf8(c.refusal)))
+            << dialogs.alerts.join(u'\n').toStdString();
+        EXPECT_EQ(column(columnsQuery), before);
+        // The view is never dropped along.
+        EXPECT_EQ(column(QStringLiteral("SELECT count(*) FROM public.article_titles")), QStringList{QStringLiteral("1")});
+    }
+
+    // The server renames a column its trigger's function reads and rewrites
+    // no function body, as psql shows: the next write says why.
+    PostgresDesignerDialogs dialogs;
+    auto* window = open(path);
+    auto* columns = columnsOf(window);
+    columns->setObjectValue(rowOf(columns, QStringLiteral("body")), QStringLiteral("Field"), QStringLiteral("content"));
+    bool ended = false;
+    ASSERT_TRUE(applyThroughPreview(window, &ended));
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(dialogs.alerts.isEmpty()) << dialogs.alerts.join(u'\n').toStdString();
+    QString failure;
+    PostgresTest::psql(m_db->name(), {QStringLiteral("-c"), QStringLiteral("INSERT INTO public.articles (title) VALUES ('Plum')")},
+                       &failure);
+    EXPECT_TRUE(failure.contains(QStringLiteral("record \"new\" has no field \"body\""))) << failure.toStdString();
+    EXPECT_EQ(PostgresTest::psql(m_db->name(), {QStringLiteral("-c"),
+                                                QStringLiteral("SELECT id FROM public.articles WHERE search @@ "
+                                                               "to_tsquery('simple', 'green')")})
+                  .trimmed(),
+              QStringLiteral("1"));
+}
+
 TEST_F(PostgresTableDesignerTest, TabOpensTheNextCellAndReturnEndsAnEditBeforeItSaves)
 {
     PostgresDesignerDialogs dialogs;

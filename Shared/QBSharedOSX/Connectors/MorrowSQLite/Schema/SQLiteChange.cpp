@@ -49,7 +49,10 @@ QStringList SQLiteChange::queriesForChange(const std::shared_ptr<SQLiteDatabaseC
     QStringList triggers;
     QStringList indexes;
     QStringList statements = SQLiteTableManager::createTableQueryForTable(table, false, &triggers, &indexes, dbc);
-    statements.append(SQLiteTableManager::queryForCopyDataFromTableNamed(oldName, table));
+    if (const QString sequence = SQLiteTableManager::queryForCarryingSequence(oldName, temporaryName, table);
+        !sequence.isEmpty())
+        statements.append(sequence);
+    statements.append(SQLiteTableManager::queryForCopyDataFromTableNamed(oldName, table, {}, table));
     statements.append(QStringLiteral("DROP TABLE %1").arg(SQLiteTable::escapeTableNamed(oldName)));
     statements.append(indexes);
     statements.append(QStringLiteral("ALTER TABLE %1 RENAME TO %2")

@@ -248,7 +248,16 @@ std::shared_ptr<SQLiteTable> SQLiteTable::copy() const
         table->m_columns.append(column->copy());
     for (const auto& column : m_primaryKeys)
         table->m_primaryKeys.append(column->copy());
-    table->m_uniqueColumns = m_uniqueColumns;
+    // The groups name the copy's own columns: a column renamed in the copy
+    // is renamed in its UNIQUE clause too, and this table's stay as they are.
+    for (const auto& sourceGroup : m_uniqueColumns) {
+        SQLiteUniqueColumnGroup group;
+        for (const auto& entry : sourceGroup) {
+            const qsizetype at = m_columns.indexOf(entry.column);
+            group.append({at >= 0 ? table->m_columns[at] : entry.column, entry.sortOrder});
+        }
+        table->m_uniqueColumns.append(group);
+    }
     for (const auto& index : m_indexes)
         table->m_indexes.append(index->copy());
     for (const auto& key : m_foreignKeys)

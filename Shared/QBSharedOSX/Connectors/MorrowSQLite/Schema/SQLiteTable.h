@@ -84,7 +84,8 @@ public:
     // An independent model for editing: its columns belong to it, and its
     // primary keys, unique groups and index columns refer to its own columns.
     std::shared_ptr<SQLiteTable> copyTable() const;
-    // Element-wise copies; column copies still name this table as parent.
+    // Element-wise copies; column copies still name this table as parent,
+    // and the unique groups name the column copies.
     std::shared_ptr<SQLiteTable> copy() const;
 
     // Each appends a new object with a unique default name and returns it.

@@ -89,8 +89,23 @@ public:
                                             const Dbc& dbc);
     // INSERT INTO target (...) SELECT ... FROM source by the column mapping
     // (stored name -> edited name, or QBNull() for a column without source).
+    // Given the source table's model, rows copied between two rowid tables
+    // keep their rowids.
     static QString queryForCopyDataFromTableNamed(const QString& sourceName, const Table& target,
-                                                  const QVariantMap& mappedColumns = {});
+                                                  const QVariantMap& mappedColumns = {},
+                                                  const Table& source = nullptr);
+    // The name under which a copy from `source` into `target` carries the
+    // rowids (SQLiteRowLocator's for both), empty when either table has
+    // none or they know them by other names. A rebuild keeps them:
+    // indexes that triggers keep by rowid (a full-text table over the rows)
+    // would otherwise find other rows, or none.
+    static QString rowIdNameForCopy(const Table& source, const Table& target);
+    // Before rows are copied into the table that takes an AUTOINCREMENT
+    // table's place: the new table starts from the old one's sequence, so
+    // the ids of deleted rows are never handed out again. Empty when the new
+    // table does not count.
+    static QString queryForCarryingSequence(const QString& sourceName, const QString& targetName,
+                                            const Table& target);
     // Every table and view of the database, with their rows unless
     // structure only.
     static QString queryForDatabase(const Dbc& dbc, bool structureOnly, QBError* error = nullptr);
@@ -101,7 +116,8 @@ public:
     // --- Structure changes ---
 
     // Applies the edited model to the stored table (ALTER TABLE where that
-    // suffices, else a rebuild), or creates it, under one savepoint.
+    // suffices, else a rebuild), or creates it, under one savepoint; what
+    // depends on the table keeps working or nothing is applied.
     static bool updateTable(const Table& table, const Table& fromTable, const std::shared_ptr<SQLiteClient>& client,
                             const QVariantMap& mappedColumns, QBError* error = nullptr);
     // The statement list of that change; none when the table's existence
@@ -112,12 +128,28 @@ public:
                                                             QBError* error = nullptr);
     static QStringList queriesForUpdateView(const Dbc& dbc, QBError* error, const Table& tableToUpdate,
                                             const Table& newTable);
+    // What a structure change must leave working besides the foreign keys.
+    enum class Dependents {
+        // Dropping a table may leave views and triggers that name it, as
+        // SQLite allows.
+        MayBreak,
+        // A rename leaves the views and triggers to the change records the
+        // user confirmed; the virtual tables that read the table by name (a
+        // full-text index over its rows), which no record can follow, must
+        // still read it.
+        VirtualTablesKeepWorking,
+        // The views, triggers and virtual tables that worked before still
+        // work after, as SQLite's own ALTER TABLE demands: a rebuild that
+        // leaves out a column they read, or renames one that a full-text
+        // table reads by name, is refused in SQLite's words.
+        KeepWorking,
+    };
     // Runs a structure change the way SQLite documents it: foreign keys off
     // outside the transaction, the statements under one savepoint, a foreign
     // key check, then the setting restored. Lists of this class that drop or
     // rebuild tables are run through it.
     static bool executeStructureChange(const QStringList& statements, const Dbc& dbc, const QString& queryIdentifier,
-                                       QBError* error = nullptr);
+                                       Dependents dependents, QBError* error = nullptr);
 
     // --- Consequences of renames and drops ---
 

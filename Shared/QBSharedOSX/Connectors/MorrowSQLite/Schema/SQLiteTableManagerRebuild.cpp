@@ -15,6 +15,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QUuid>
 
 namespace {
 
@@ -86,10 +87,56 @@ QBError foreignKeyCheckError(const QString& table)
                                     QStringLiteral("FOREIGN KEY constraint failed (table %1)").arg(table));
 }
 
+// SQLite's own words for what is broken among the views, triggers and
+// virtual tables, read inside the change's savepoint. The views and
+// triggers are tested as ALTER TABLE tests them (a throwaway table renamed,
+// with legacy_alter_table off, then rolled back); each virtual table is read
+// once, which a full-text table whose content table lost a column refuses.
+QStringList brokenDependents(SQLiteClient& sqlite, SQLiteTableManager::Dependents dependents)
+{
+    MorrowDatabaseClient& client = sqlite;
+    QStringList broken;
+    const QString savePoint = QStringLiteral("MorrowDependentsCheck");
+    QBError ignored;
+    if (dependents == SQLiteTableManager::Dependents::KeepWorking
+        && sqlite.startSavePointWithName(savePoint, &ignored)) {
+        const bool legacy = pragmaFlag(client, QStringLiteral("legacy_alter_table")).value_or(false);
+        if (legacy)
+            client.executeNonQuery(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
+        const QString probe = QStringLiteral("morrow_check_") + QUuid::createUuid().toString(QUuid::Id128);
+        QBError error;
+        if (client.executeNonQuery(QStringLiteral("CREATE TABLE %1 (x)").arg(probe), &ignored)
+            && !client.executeNonQuery(QStringLiteral("ALTER TABLE %1 RENAME TO %1_renamed").arg(probe), &error))
+            broken.append(error.localizedDescription());
+        if (legacy)
+            client.executeNonQuery(QStringLiteral("PRAGMA legacy_alter_table = ON"));
+        sqlite.rollbackToSavePointWithName(savePoint, &ignored);
+        sqlite.releaseSavePointWithName(savePoint, &ignored);
+    }
+    QStringList virtualTables;
+    if (const auto cursor = client.executeQuery(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND sql LIKE 'CREATE VIRTUAL TABLE%'"),
+            &ignored)) {
+        while (cursor->next(&ignored))
+            virtualTables.append(cursor->stringForColumnIndex(0).value_or(QString()));
+    }
+    for (const QString& name : virtualTables) {
+        QBError error;
+        const auto cursor = client.executeQuery(
+            QStringLiteral("SELECT * FROM %1 LIMIT 1").arg(SQLiteTable::escapeTableNamed(name)), &error);
+        if (cursor)
+            cursor->next(&error);
+        if (!error.isNull())
+            broken.append(QStringLiteral("error in virtual table %1: %2").arg(name, error.localizedDescription()));
+    }
+    return broken;
+}
+
 } // namespace
 
 bool SQLiteTableManager::executeStructureChange(const QStringList& allStatements, const Dbc& dbc,
-                                                const QString& queryIdentifier, QBError* error)
+                                                const QString& queryIdentifier, Dependents dependents,
+                                                QBError* error)
 {
     QStringList statements;
     std::optional<bool> requestedForeignKeys;
@@ -127,11 +174,27 @@ bool SQLiteTableManager::executeStructureChange(const QStringList& allStatements
                 client->executeNonQuery(QStringLiteral("PRAGMA legacy_alter_table = ON"));
 
             if (sqlite->startSavePointWithName(kRebuildSavePointName, &failure)) {
+                // What was broken before the change is not the change's doing.
+                const bool checked = dependents != Dependents::MayBreak;
+                const QStringList brokenBefore = checked ? brokenDependents(*sqlite, dependents) : QStringList();
                 success = true;
                 for (const QString& statement : statements) {
                     if (!client->executeNonQuery(statement, &failure)) {
                         success = false;
                         break;
+                    }
+                }
+                if (success && checked) {
+                    for (const QString& broken : brokenDependents(*sqlite, dependents)) {
+                        if (!brokenBefore.contains(broken)) {
+                            success = false;
+                            failure = QBError::withDescription(
+                                QBApplicationIdentifier, 0,
+                                QStringLiteral("The change was not made: it would leave an object that depends on "
+                                               "the table unable to run (%1).")
+                                    .arg(broken));
+                            break;
+                        }
                     }
                 }
                 if (success && requestedForeignKeys.value_or(foreignKeysWereOn)) {
@@ -184,7 +247,7 @@ bool SQLiteTableManager::updateTable(const Table& table, const Table& fromTable,
     return executeStructureChange(*statements, dbc,
                                   QStringLiteral("SQLiteTableManager:updateTable:fromTable:sqliteClient:"
                                                  "mappedColumns:error:"),
-                                  error);
+                                  Dependents::KeepWorking, error);
 }
 
 std::optional<QStringList> SQLiteTableManager::queriesForUpdateTable(const Table& table, const Table& fromTable,
@@ -241,7 +304,9 @@ std::optional<QStringList> SQLiteTableManager::queriesForUpdateTable(const Table
         }
         QStringList unused;
         statements.append(createTableQueryForTable(built, false, &unused, nullptr, dbc));
-        statements.append(queryForCopyDataFromTableNamed(stored->name(), built, copyMapping));
+        if (const QString sequence = queryForCarryingSequence(stored->name(), temporaryName, built); !sequence.isEmpty())
+            statements.append(sequence);
+        statements.append(queryForCopyDataFromTableNamed(stored->name(), built, copyMapping, stored));
         statements.append(QStringLiteral("DROP TABLE %1").arg(stored->nameForQuery()));
         statements.append(QStringLiteral("ALTER TABLE %1 RENAME TO %2")
                               .arg(SQLiteTable::escapeTableNamed(temporaryName), stored->nameForQuery()));

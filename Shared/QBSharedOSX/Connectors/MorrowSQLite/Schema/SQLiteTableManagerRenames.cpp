@@ -2,6 +2,7 @@
 // column, means for the views, triggers and foreign keys that name it.
 #include "Schema/SQLiteTableManager.h"
 
+#include "Escaping/SQLiteRegex.h"
 #include "Schema/SQLiteChange.h"
 #include "Schema/SQLiteDefinitionText.h"
 #include "Schema/SQLiteTable.h"
@@ -78,8 +79,10 @@ QList<std::shared_ptr<SQLiteChange>> SQLiteTableManager::changesForTableRename(c
         return changes;
     const Table renamed = table->copyTable();
     changesForViews(changes, newName, renamed, allTables);
-    changesForTriggers(changes, newName, renamed, allTables);
     changesForForeignKey(changes, newName, renamed, allTables, dbc);
+    // Last: a table rebuilt for its keys makes its triggers again as they
+    // were read, and a trigger's rewrite must come after that.
+    changesForTriggers(changes, newName, renamed, allTables);
     return changes;
 }
 
@@ -183,11 +186,16 @@ QStringList SQLiteTableManager::queriesForRebuild(const Table& table, const QStr
         return {};
     // The catalogue's columns: generated ones are not listed and not copied.
     QStringList columns;
+    if (const QString rowId = rowIdNameForCopy(table, table);
+        !rowId.isEmpty() && !SQLiteRegex::withoutRowIdRegex().match(createText).hasMatch())
+        columns.append(rowId);
     for (const auto& column : table->columns())
         columns.append(column->nameForQuery());
     const QString columnList = columns.join(QStringLiteral(", "));
 
     QStringList statements{*text};
+    if (const QString sequence = queryForCarryingSequence(table->name(), temporaryName, table); !sequence.isEmpty())
+        statements.append(sequence);
     statements.append(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
                           .arg(temporaryName, columnList, table->nameForQuery()));
     statements.append(QStringLiteral("DROP TABLE %1").arg(table->nameForQuery()));

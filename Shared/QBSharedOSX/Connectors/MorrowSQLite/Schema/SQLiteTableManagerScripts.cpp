@@ -8,6 +8,7 @@
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include "Escaping/SQLiteEscaper.h"
 #include "Export/SQLiteExportModel.h"
+#include "Grid/SQLiteRowLocator.h"
 #include <QBCore/Extensions/StringTrimmingAdditions.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
@@ -216,10 +217,16 @@ QString SQLiteTableManager::createTableQueryForTable(const Table& table, bool in
 }
 
 QString SQLiteTableManager::queryForCopyDataFromTableNamed(const QString& sourceName, const Table& target,
-                                                           const QVariantMap& mappedColumns)
+                                                           const QVariantMap& mappedColumns, const Table& source)
 {
     QStringList targets;
     QStringList sources;
+    // First, so that a copied INTEGER PRIMARY KEY, which is the rowid, has
+    // the last word.
+    if (const QString rowId = rowIdNameForCopy(source, target); !rowId.isEmpty()) {
+        targets.append(rowId);
+        sources.append(rowId);
+    }
     for (const auto& column : target->columns()) {
         const QVariant mapped = mappedColumns.value(column->name());
         if (isQBNull(mapped)) {
@@ -243,6 +250,29 @@ QString SQLiteTableManager::queryForCopyDataFromTableNamed(const QString& source
     return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
         .arg(target->nameForQuery(), targets.join(QStringLiteral(", ")), sources.join(QStringLiteral(", ")),
              SQLiteTable::escapeTableNamed(sourceName));
+}
+
+QString SQLiteTableManager::rowIdNameForCopy(const Table& source, const Table& target)
+{
+    if (!source || !target)
+        return {};
+    const QString name = SQLiteRowLocator::rowIdNameForTable(*source);
+    return name == SQLiteRowLocator::rowIdNameForTable(*target) ? name : QString();
+}
+
+QString SQLiteTableManager::queryForCarryingSequence(const QString& sourceName, const QString& targetName,
+                                                     const Table& target)
+{
+    bool counts = false;
+    for (const auto& column : target ? target->columns() : SQLiteTable::Columns())
+        counts = counts || column->autoIncrement();
+    if (!counts)
+        return {};
+    // The new table made sqlite_sequence if it was missing; it has no row
+    // yet, and the copy only ever raises the one it gets here.
+    return QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT '%1', max(seq) FROM sqlite_sequence "
+                          "WHERE name = '%2' HAVING count(*) > 0")
+        .arg(stringLiteralName(targetName), stringLiteralName(sourceName));
 }
 
 QString SQLiteTableManager::queryForDatabase(const Dbc& dbc, bool structureOnly, QBError* error)

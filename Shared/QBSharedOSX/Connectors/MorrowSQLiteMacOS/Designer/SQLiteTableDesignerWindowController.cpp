@@ -833,7 +833,8 @@ void SQLiteTableDesignerWindowController::renameStep(const QString& newName, con
     QBDispatch::globalQueue()->async([self, statements, dbc, newName, done] {
         QBError error;
         const bool success = SQLiteTableManager::executeStructureChange(
-            statements, dbc, queryIdentifierFormat.arg(className, QStringLiteral("onAccept:")), &error);
+            statements, dbc, queryIdentifierFormat.arg(className, QStringLiteral("onAccept:")),
+            SQLiteTableManager::Dependents::VirtualTablesKeepWorking, &error);
         fc_executeOnMainThread(self, [self, success, error, newName, done] {
             auto* designer = qobject_cast<SQLiteTableDesignerWindowController*>(self.data());
             if (!designer)

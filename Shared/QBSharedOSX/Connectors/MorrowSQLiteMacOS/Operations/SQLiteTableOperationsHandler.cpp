@@ -70,12 +70,12 @@ void replaceController(QPointer<T>& field, T* controller)
 
 // Rolled back whole when it fails, so a locked file is simply tried again.
 bool runStructureChange(const QStringList& statements, const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc,
-                        QBError* error)
+                        SQLiteTableManager::Dependents dependents, QBError* error)
 {
     return SQLiteBusyRetry::run(
         [&](QBError* failure) {
             return SQLiteTableManager::executeStructureChange(statements, dbc, SQLiteTableOperationsHandler::queryIdentifier,
-                                                              failure);
+                                                              dependents, failure);
         },
         error);
 }
@@ -302,7 +302,7 @@ void SQLiteTableOperationsHandler::performColumnDrop(const Column& column, Table
             if (enforceForeignKeys)
                 statements->append(foreignKeyStatement);
             logStatements(*statements);
-            runStructureChange(*statements, dbc, &failure);
+            runStructureChange(*statements, dbc, SQLiteTableManager::Dependents::KeepWorking, &failure);
         } else if (failure.isNull()) {
             failure = QBError::withDescription(QStringLiteral("morrow.sqlite.dropColumn"), 0,
                                                QStringLiteral("The table's definition could not be read."));
@@ -365,7 +365,7 @@ void SQLiteTableOperationsHandler::performTableDrop(const Table& table)
         logStatements(statements);
         // One savepoint: the first failing statement rolls every one back.
         QBError failure;
-        runStructureChange(statements, dbc, &failure);
+        runStructureChange(statements, dbc, SQLiteTableManager::Dependents::MayBreak, &failure);
         fc_executeOnMainThread(context, [self, table, dbc, statements, failure] {
             self->endProgress();
             if (!failure.isNull()) {
@@ -732,7 +732,7 @@ void SQLiteTableOperationsHandler::performTableRename(const Table& table, const 
     backgroundQueue()->async([self, context, dbc, statements, failure, completionHandler]() mutable {
         if (failure.isNull()) {
             logStatements(statements);
-            runStructureChange(statements, dbc, &failure);
+            runStructureChange(statements, dbc, SQLiteTableManager::Dependents::VirtualTablesKeepWorking, &failure);
         }
         fc_executeOnMainThread(context, [self, statements, failure, completionHandler] {
             self->endProgress();

@@ -219,6 +219,22 @@ protected:
             20s);
     }
 
+    // Opens the file, shows the table's rows in the Data tab and waits until
+    // the column can be edited; the grid then, null otherwise.
+    QBResultSetViewController* editableGridOfFile(const QString& path, const QString& table, quint64 rows, int column)
+    {
+        SQLiteDocumentWindowController* window = openFile(path);
+        if (!window || !selectTable(window, table))
+            return nullptr;
+        SQLiteDataViewController* data = window->tabViewController()->dataViewController();
+        window->onData(QVariant());
+        if (!waitForRows(data, rows))
+            return nullptr;
+        QBResultSetViewController* grid = data->resultSetViewController();
+        QBResultSetEditController* editing = grid->editController();
+        return MorrowTest::waitUntil([&] { return editing->canEditTableColumn(0, column); }, 60s) ? grid : nullptr;
+    }
+
     // Opens the shop and shows the table's rows in the Data tab; the grid
     // once it holds them (null otherwise).
     QBResultSetViewController* openTableGrid(const QString& table, quint64 rows)
@@ -1943,16 +1959,11 @@ TEST_P(SQLiteDocumentWindowKeptIndexTest, AGridEditReachesTheFileAndItsIndex)
     const QString path = m_folder.filePath(QStringLiteral("store.sqlite"));
     ASSERT_EQ(SQLiteKeptIndexFiles::make(path, kind), QString());
     SQLiteUITest::Dialogs dialogs;
-    SQLiteDocumentWindowController* window = openFile(path);
-    ASSERT_NE(window, nullptr);
-    SQLiteDataViewController* data = window->tabViewController()->dataViewController();
-    ASSERT_TRUE(selectTable(window, QStringLiteral("items")));
-    window->onData(QVariant());
-    ASSERT_TRUE(waitForRows(data, 1));
-    QBResultSetViewController* grid = data->resultSetViewController();
+    QBResultSetViewController* grid = editableGridOfFile(path, QStringLiteral("items"), 1, 1);
+    ASSERT_TRUE(grid);
+    SQLiteDocumentWindowController* window = m_window;
     QBResultSetEditController* editing = grid->editController();
     QAbstractItemModel* model = grid->tableModel();
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return editing->canEditTableColumn(0, 1); }, 60s));
     ASSERT_TRUE(model->setData(model->index(0, 1), QStringLiteral("kiwi")));
     ASSERT_TRUE(model->setData(model->index(0, 2), QStringLiteral("5")));
     EXPECT_TRUE(applyEdits(editing));
@@ -1960,6 +1971,49 @@ TEST_P(SQLiteDocumentWindowKeptIndexTest, AGridEditReachesTheFileAndItsIndex)
     EXPECT_TRUE(MorrowTest::waitUntil([&] { return window->document()->isSettled() && !window->document()->isDocumentEdited(); }, 30s));
     EXPECT_EQ(SQLiteUITest::rows(m_path, QStringLiteral("SELECT body || ':' || x FROM items")), QStringList{QStringLiteral("kiwi:5.0")});
     EXPECT_EQ(SQLiteUITest::rows(m_path, QString::fromUtf8(kind.findsKiwi)), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(SQLiteUITest::rows(m_path, QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
+}
+
+// A row whose triggers keep a full-text index and rewrite what was typed
+// (the application stores words in lower case): after Apply the grid shows
+// the row as the file holds it.
+TEST_F(SQLiteDocumentWindowTest, AfterApplyTheGridShowsWhatTheTriggersLeftInTheRow)
+{
+    const QString path = m_folder.filePath(QStringLiteral("items.sqlite"));
+    ASSERT_TRUE(MorrowTest::ChildProcess()
+                    .run(QStringLiteral("sqlite3"),
+                         {QStringLiteral("-batch"), path,
+                          QStringLiteral(
+                              "CREATE TABLE items (id INTEGER PRIMARY KEY, body TEXT, edits INTEGER DEFAULT 0);"
+                              "CREATE VIRTUAL TABLE items_fts USING fts5(body, content='items', content_rowid='id');"
+                              "CREATE TRIGGER items_ai AFTER INSERT ON items BEGIN "
+                              "INSERT INTO items_fts (rowid, body) VALUES (new.id, new.body); END;"
+                              "CREATE TRIGGER items_au AFTER UPDATE ON items BEGIN "
+                              "INSERT INTO items_fts (items_fts, rowid, body) VALUES ('delete', old.id, old.body); "
+                              "INSERT INTO items_fts (rowid, body) VALUES (new.id, new.body); END;"
+                              "CREATE TRIGGER items_lower AFTER UPDATE OF body ON items WHEN new.body <> lower(new.body) "
+                              "BEGIN UPDATE items SET body = lower(new.body), edits = old.edits + 1 WHERE id = new.id; END;"
+                              "INSERT INTO items (body) VALUES ('apple'), ('pear');")})
+                    .ok);
+    SQLiteUITest::Dialogs dialogs;
+    QBResultSetViewController* grid = editableGridOfFile(path, QStringLiteral("items"), 2, 1);
+    ASSERT_TRUE(grid);
+    SQLiteDocumentWindowController* window = m_window;
+    QBResultSetEditController* editing = grid->editController();
+    QAbstractItemModel* model = grid->tableModel();
+    ASSERT_TRUE(model->setData(model->index(1, 1), QStringLiteral("KIWI")));
+    bool readBack = false;
+    QObject::connect(editing, &QBResultSetEditController::rowsReadBack, [&] { readBack = true; });
+    EXPECT_TRUE(applyEdits(editing));
+    EXPECT_TRUE(dialogs.alerts.isEmpty()) << (dialogs.alerts.isEmpty() ? std::string() : dialogs.alerts.first().informativeText.toStdString());
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return window->document()->isSettled() && !window->document()->isDocumentEdited(); }, 30s));
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return readBack; }, 30s));
+    EXPECT_EQ(SQLiteUITest::rows(m_path, QStringLiteral("SELECT body || ':' || edits FROM items WHERE id = 2")),
+              QStringList{QStringLiteral("kiwi:1")});
+    EXPECT_EQ(model->data(model->index(1, 1)).toString(), QStringLiteral("kiwi"));
+    EXPECT_EQ(model->data(model->index(1, 2)).toString(), QStringLiteral("1"));
+    EXPECT_EQ(SQLiteUITest::rows(m_path, QStringLiteral("SELECT group_concat(rowid) FROM items_fts WHERE items_fts MATCH 'kiwi'")),
+              QStringList{QStringLiteral("2")});
     EXPECT_EQ(SQLiteUITest::rows(m_path, QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
 }
 
@@ -1985,16 +2039,11 @@ TEST_P(SQLiteDocumentWindowCellEditTest, AGridEditIsAppliedAndReachesTheFile)
     const QString path = m_folder.filePath(QStringLiteral("app.sqlite"));
     ASSERT_TRUE(MorrowTest::ChildProcess().run(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), path, QString::fromUtf8(cell.schema)}).ok);
     SQLiteUITest::Dialogs dialogs;
-    SQLiteDocumentWindowController* window = openFile(path);
-    ASSERT_NE(window, nullptr);
-    SQLiteDataViewController* data = window->tabViewController()->dataViewController();
-    ASSERT_TRUE(selectTable(window, QString::fromUtf8(cell.table)));
-    window->onData(QVariant());
-    ASSERT_TRUE(waitForRows(data, 2));
-    QBResultSetViewController* grid = data->resultSetViewController();
+    QBResultSetViewController* grid = editableGridOfFile(path, QString::fromUtf8(cell.table), 2, cell.column);
+    ASSERT_TRUE(grid);
+    SQLiteDocumentWindowController* window = m_window;
     QBResultSetEditController* editing = grid->editController();
     QAbstractItemModel* model = grid->tableModel();
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return editing->canEditTableColumn(0, cell.column); }, 60s));
     ASSERT_TRUE(model->setData(model->index(0, cell.column), QString::fromUtf8(cell.value)));
     EXPECT_TRUE(applyEdits(editing));
     EXPECT_TRUE(dialogs.alerts.isEmpty()) << (dialogs.alerts.isEmpty() ? std::string() : dialogs.alerts.first().informativeText.toStdString());

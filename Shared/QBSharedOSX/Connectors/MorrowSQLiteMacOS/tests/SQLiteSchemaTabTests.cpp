@@ -338,14 +338,29 @@ TEST_F(SQLiteSchemaTabTest, ColumnDesignerEditsRebuildTheTable)
     MorrowTest::pumpEvents(std::chrono::milliseconds(300));
     EXPECT_EQ(storedSQL("people"), before);
 
-    // Removing a column after the confirmation.
+    // Removing a column the view reads is refused, as SQLite refuses it,
+    // and changes nothing.
     designer.setTable(people());
     designer.columnTableView()->gridModel()->reload();
     designer.columnTableView()->selectRow(3);
     designer.onDeleteColumn();
-    ASSERT_EQ(m_dialogs.alerts.size(), 1);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_dialogs.alerts.size() == 2; }, std::chrono::seconds(15)));
     EXPECT_EQ(m_dialogs.alerts.at(0).messageText, QStringLiteral("Do you really want to drop the column 'age'?"));
-    ASSERT_TRUE(waitForSchema([&] { return !storedSQL("people").contains(QStringLiteral("age")); }));
+    const QBAlert refusal = m_dialogs.alerts.at(1);
+    EXPECT_TRUE(QString(refusal.messageText + refusal.informativeText).contains(QStringLiteral("error in view adults: no such column: age")))
+        << refusal.messageText.toStdString() << " / " << refusal.informativeText.toStdString();
+    EXPECT_TRUE(storedSQL("people").contains(QStringLiteral("age")));
+    m_dialogs.alerts.clear();
+
+    // Removing one nothing reads, after the confirmation.
+    designer.setTable(people());
+    designer.columnTableView()->gridModel()->reload();
+    designer.columnTableView()->selectRow(1);
+    designer.onDeleteColumn();
+    ASSERT_EQ(m_dialogs.alerts.size(), 1);
+    EXPECT_EQ(m_dialogs.alerts.at(0).messageText, QStringLiteral("Do you really want to drop the column 'alias'?"));
+    ASSERT_TRUE(waitForSchema([&] { return !storedSQL("people").contains(QStringLiteral("alias")); }));
+    EXPECT_EQ(query("SELECT count(*) FROM adults"), QStringList{QStringLiteral("2")});
 }
 
 TEST_F(SQLiteSchemaTabTest, IndexDesignerProposesTheFirstFreeNameAndSavesTheIndex)

@@ -639,6 +639,66 @@ TEST_F(DesignerTest, ARenameInARebuildKeepsViewsAndTriggersRunning)
     EXPECT_TRUE(schemaOf(QStringLiteral("audit_check")).contains(QLatin1String("amount")));
 }
 
+// A messages table as chat stores keep it: a full-text index over its rows
+// kept by triggers that find rows by rowid (the table has no INTEGER PRIMARY
+// KEY), rows deleted along the way, and an AUTOINCREMENT table beside it
+// whose children cascade. A rebuild keeps every rowid and the sequence; a
+// removal that would leave the index or a view unable to read is refused
+// in SQLite's words and changes nothing.
+TEST_F(DesignerTest, ARebuildKeepsRowidsAndSequencesAndRefusesToBreakWhatReadsTheTable)
+{
+    run({QStringLiteral("CREATE TABLE messages (sender TEXT, text TEXT, sent INTEGER)"),
+         QStringLiteral("CREATE VIRTUAL TABLE messages_fts USING fts5 (text, content='messages')"),
+         QStringLiteral("CREATE TRIGGER messages_ai AFTER INSERT ON messages BEGIN "
+                        "INSERT INTO messages_fts (rowid, text) VALUES (new.rowid, new.text); END"),
+         QStringLiteral("CREATE TRIGGER messages_ad AFTER DELETE ON messages BEGIN "
+                        "INSERT INTO messages_fts (messages_fts, rowid, text) VALUES ('delete', old.rowid, old.text); END"),
+         QStringLiteral("CREATE VIEW senders AS SELECT DISTINCT sender FROM messages"),
+         QStringLiteral("INSERT INTO messages VALUES ('ann', 'kiwi pie', 1), ('bob', 'spam', 2), ('cy', 'kiwi jam', 3)"),
+         QStringLiteral("DELETE FROM messages WHERE sender = 'bob'"),
+         QStringLiteral("PRAGMA foreign_keys = ON"),
+         QStringLiteral("CREATE TABLE chats (id INTEGER PRIMARY KEY AUTOINCREMENT, title TEXT)"),
+         QStringLiteral("CREATE TABLE members (chat INTEGER REFERENCES chats (id) ON DELETE CASCADE, name TEXT)"),
+         QStringLiteral("INSERT INTO chats (title) VALUES ('a'), ('b'), ('c')"),
+         QStringLiteral("DELETE FROM chats WHERE id = 3"), QStringLiteral("INSERT INTO members VALUES (1, 'ann'), (2, 'cy')")});
+
+    auto designer = openDesigner(QStringLiteral("messages"));
+    designer->moveRow(2, 0);
+    designer->onAddColumn();
+    EXPECT_TRUE(save(*designer)) << alertTexts().join(u'\n').toStdString();
+    EXPECT_EQ(values(QStringLiteral("SELECT group_concat(rowid || ':' || text) FROM messages_fts WHERE messages_fts MATCH 'kiwi'")),
+              QStringList{QStringLiteral("1:kiwi pie,3:kiwi jam")});
+    EXPECT_EQ(values(QStringLiteral("SELECT group_concat(rowid || ':' || sender) FROM messages")),
+              QStringList{QStringLiteral("1:ann,3:cy")});
+    run({QStringLiteral("INSERT INTO messages_fts (messages_fts) VALUES ('integrity-check')")});
+
+    auto chats = openDesigner(QStringLiteral("chats"));
+    chats->setObjectValue(QStringLiteral("name"), 1, QStringLiteral("Field"));
+    chats->onAddColumn();
+    EXPECT_TRUE(save(*chats)) << alertTexts().join(u'\n').toStdString();
+    EXPECT_EQ(values(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'chats'")), QStringList{QStringLiteral("3")});
+    EXPECT_EQ(values(QStringLiteral("SELECT count(*) FROM members")), QStringList{QStringLiteral("2")});
+
+    // The index reads the text, the view the sender.
+    for (const QString& column : {QStringLiteral("text"), QStringLiteral("sender")}) {
+        SCOPED_TRACE(column.toStdString());
+        m_dialogs.alerts.clear();
+        const QStringList before = values(QStringLiteral("SELECT sql FROM sqlite_master ORDER BY name"));
+        auto dropping = openDesigner(QStringLiteral("messages"));
+        const auto& columns = dropping->table()->columns();
+        for (int row = 0; row < columns.size(); ++row) {
+            if (columns.at(row)->name() == column)
+                dropping->deleteColumnAtIndex(row);
+        }
+        EXPECT_FALSE(save(*dropping));
+        ASSERT_EQ(m_dialogs.alerts.size(), 1);
+        EXPECT_TRUE(m_dialogs.alerts.first().messageText.contains(QLatin1String("The change was not made")))
+            << m_dialogs.alerts.first().messageText.toStdString();
+        EXPECT_EQ(values(QStringLiteral("SELECT sql FROM sqlite_master ORDER BY name")), before);
+        EXPECT_EQ(values(QStringLiteral("SELECT count(*) FROM senders")), QStringList{QStringLiteral("2")});
+    }
+}
+
 TEST_F(DesignerTest, ARebuiltParentKeepsItsChildrenAndForeignKeysStayOn)
 {
     run({QStringLiteral("CREATE TABLE parent (id INTEGER PRIMARY KEY, name TEXT)"),

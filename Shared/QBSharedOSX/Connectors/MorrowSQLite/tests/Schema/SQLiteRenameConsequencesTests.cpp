@@ -42,7 +42,8 @@ protected:
     }
     bool run(const QStringList& statements, QBError* error)
     {
-        return SQLiteTableManager::executeStructureChange(statements, dbc, QStringLiteral("test"), error);
+        return SQLiteTableManager::executeStructureChange(statements, dbc, QStringLiteral("test"),
+                                                          SQLiteTableManager::Dependents::MayBreak, error);
     }
 
     QTemporaryDir folder;
@@ -95,19 +96,22 @@ TEST_F(SQLiteRenameConsequencesTest, ForeignKeysAndTriggersOfOtherTablesGetRecor
     QStringList descriptions;
     for (const auto& change : changes)
         descriptions.append(change->changeDescription());
-    EXPECT_EQ(descriptions, (QStringList{QStringLiteral("Update foreign key"), QStringLiteral("Altering trigger."),
-                                         QStringLiteral("Altering foreign key.")}));
+    // The trigger's record comes last: a rebuild for the key before it
+    // makes the table's triggers again as they were read.
+    EXPECT_EQ(descriptions, (QStringList{QStringLiteral("Update foreign key"), QStringLiteral("Altering foreign key."),
+                                         QStringLiteral("Altering trigger.")}));
     EXPECT_TRUE(changes[0]->updatedSQL().contains(QStringLiteral("REFERENCES \"order\"(id)")));
-    EXPECT_TRUE(changes[1]->updatedSQL().contains(QStringLiteral("FROM \"order\"")));
-    EXPECT_EQ(changes[1]->targetTableName(), QStringLiteral("order"));
-    const auto copy = std::dynamic_pointer_cast<SQLiteTable>(changes[2]->target());
+    EXPECT_TRUE(changes[2]->updatedSQL().contains(QStringLiteral("FROM \"order\"")));
+    EXPECT_EQ(changes[2]->targetTableName(), QStringLiteral("order"));
+    const auto copy = std::dynamic_pointer_cast<SQLiteTable>(changes[1]->target());
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->foreignKeys().first()->targetTable(), QStringLiteral("order"));
 
-    // Applying the rename with the first two records keeps every row.
+    // Applying the rename with the key's and the trigger's records keeps
+    // every row.
     QStringList statements = table(QStringLiteral("t"))->generateRenameTable(QStringLiteral("order"));
     statements.append(changes[0]->queriesForChange(dbc));
-    statements.append(changes[1]->queriesForChange(dbc));
+    statements.append(changes[2]->queriesForChange(dbc));
     QBError error;
     ASSERT_TRUE(run(statements, &error)) << error.localizedDescription().toStdString();
     EXPECT_EQ(rows(path, QStringLiteral("SELECT id, tid FROM c")), QStringList{QStringLiteral("7|1")});

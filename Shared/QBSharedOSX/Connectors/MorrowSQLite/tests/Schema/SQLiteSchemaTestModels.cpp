@@ -2,6 +2,9 @@
 
 #include "SQLiteTestSupport.h"
 #include "Schema/SQLiteTableColumn.h"
+#include "Schema/SQLiteTableManager.h"
+
+#include <QUuid>
 
 namespace SQLiteTest {
 
@@ -34,6 +37,23 @@ std::shared_ptr<SQLiteTable> tableModel(const QString& name, std::initializer_li
 QString integrityCheck(const QString& path)
 {
     return rows(path, QStringLiteral("PRAGMA integrity_check")).join(u'\n');
+}
+
+std::shared_ptr<SQLiteTable> storedTable(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc,
+                                         const QString& name)
+{
+    for (const auto& table : SQLiteTableManager::tablesForDatabase(dbc)) {
+        if (table->name() == name)
+            return table;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<SQLiteTable> editedCopy(const std::shared_ptr<SQLiteTable>& table)
+{
+    auto copy = table->copyTable();
+    copy->setName(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    return copy;
 }
 
 } // namespace SQLiteTest

@@ -16,7 +16,6 @@
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -41,13 +40,6 @@ protected:
         return tableModel(QStringLiteral("people"), {{QStringLiteral("id"), QStringLiteral("integer"), true},
                                                      {QStringLiteral("name"), QStringLiteral("text")}},
                           peopleSQL);
-    }
-    // The edited copy under a fresh temporary name, as the designer hands it.
-    static std::shared_ptr<SQLiteTable> editedCopy(const std::shared_ptr<SQLiteTable>& table)
-    {
-        auto copy = table->copyTable();
-        copy->setName(QUuid::createUuid().toString(QUuid::WithoutBraces));
-        return copy;
     }
     void open(const QStringList& statements)
     {
@@ -86,8 +78,10 @@ TEST_F(SQLiteTableRebuildTest, AddingAndRenamingColumnsByRebuildKeepsEveryRow)
     ASSERT_GE(statements->size(), 4);
     EXPECT_TRUE(statements->at(1).startsWith(QStringLiteral("INSERT INTO")));
     // The renamed column keeps its stored name through the rebuild; SQLite
-    // renames it at the end, and the view that names it with it.
-    EXPECT_TRUE(statements->at(1).contains(QStringLiteral("(id, name) SELECT id, name FROM people")));
+    // renames it at the end, and the view that names it with it. The rows
+    // keep their rowids.
+    EXPECT_TRUE(statements->at(1).contains(QStringLiteral("(rowid, id, name) SELECT rowid, id, name FROM people")))
+        << statements->at(1).toStdString();
     EXPECT_EQ(statements->at(2), QStringLiteral("DROP TABLE people"));
     EXPECT_EQ(statements->last(), QStringLiteral("ALTER TABLE people RENAME COLUMN name TO \"full name\""));
     EXPECT_EQ(edited->name(), QStringLiteral("people"));
@@ -155,7 +149,8 @@ TEST_F(SQLiteTableRebuildTest, ABrokenKeyAfterTheRebuildRollsBack)
     const QStringList before = schema();
     QBError error;
     EXPECT_FALSE(SQLiteTableManager::executeStructureChange({QStringLiteral("DELETE FROM people")}, dbc,
-                                                            QStringLiteral("test"), &error));
+                                                            QStringLiteral("test"),
+                                                            SQLiteTableManager::Dependents::MayBreak, &error));
     EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("FOREIGN KEY constraint failed")));
     EXPECT_EQ(schema(), before);
     EXPECT_EQ(rows(path, QStringLiteral("SELECT count(*) FROM people")), QStringList{QStringLiteral("1")});
@@ -189,7 +184,8 @@ TEST_F(SQLiteTableRebuildTest, NewTablesAndViewsAndMissingFiles)
     EXPECT_FALSE(error.isNull());
     QBError runError;
     EXPECT_FALSE(SQLiteTableManager::executeStructureChange({QStringLiteral("CREATE TABLE z(a)")}, gone,
-                                                            QStringLiteral("test"), &runError));
+                                                            QStringLiteral("test"),
+                                                            SQLiteTableManager::Dependents::MayBreak, &runError));
     EXPECT_FALSE(runError.isNull());
 }
 
@@ -211,16 +207,6 @@ const QStringList itemsSchema{
     QStringLiteral("INSERT INTO owners VALUES (1)"),
     QStringLiteral("INSERT INTO items (id, name, qty, owner) VALUES (1, 'ann', 2, 1), (2, 'bob', 5, NULL)"),
 };
-
-std::shared_ptr<SQLiteTable> readTable(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc,
-                                       const QString& name)
-{
-    for (const auto& table : SQLiteTableManager::tablesForDatabase(dbc)) {
-        if (table->name() == name)
-            return table;
-    }
-    return nullptr;
-}
 
 QString renamed(QString text, const QList<std::pair<QString, QString>>& renames)
 {
@@ -262,7 +248,7 @@ TEST_F(SQLiteTableRebuildTest, ClausesTheModelDoesNotHoldSurviveEdits)
         const QStringList rowsBefore = rows(path, rowQuery);
         ASSERT_EQ(indexesBefore.size(), 2);
 
-        const auto table = readTable(dbc, QStringLiteral("items"));
+        const auto table = storedTable(dbc, QStringLiteral("items"));
         ASSERT_TRUE(table);
         auto edited = editedCopy(table);
         QVariantMap mapping;
@@ -326,7 +312,7 @@ TEST_F(SQLiteTableRebuildTest, AClauseNamingADroppedColumnFailsTheRebuild)
         dbc = detailsFor(path);
         client = SQLiteClient::make(dbc);
         const QStringList before = schema();
-        const auto table = readTable(dbc, QStringLiteral("t"));
+        const auto table = storedTable(dbc, QStringLiteral("t"));
         ASSERT_TRUE(table);
         auto edited = editedCopy(table);
         edited->removeColumnAtIndex(1);
@@ -344,7 +330,7 @@ TEST_F(SQLiteTableRebuildTest, ADroppedColumnTakesItsOwnClausesAlong)
 {
     open({QStringLiteral("CREATE TABLE t (a INTEGER, b INTEGER CHECK (b > 0), c AS (a * 2), d TEXT)"),
           QStringLiteral("INSERT INTO t (a, b, d) VALUES (1, 2, 'x')")});
-    const auto table = readTable(dbc, QStringLiteral("t"));
+    const auto table = storedTable(dbc, QStringLiteral("t"));
     ASSERT_TRUE(table);
     auto edited = editedCopy(table);
     edited->removeColumnAtIndex(1);
@@ -364,7 +350,7 @@ TEST_F(SQLiteTableRebuildTest, DeclaredTypesKeepTheirSpellingUnlessChanged)
     open({QStringLiteral("CREATE TABLE guests (id INTEGER PRIMARY KEY, name NVARCHAR(160), rate Decimal(10, 2), "
                          "note Text)"),
           QStringLiteral("INSERT INTO guests VALUES (1, 'ann', 12.5, 'x')")});
-    const auto table = readTable(dbc, QStringLiteral("guests"));
+    const auto table = storedTable(dbc, QStringLiteral("guests"));
     ASSERT_TRUE(table);
     auto edited = editedCopy(table);
     for (const auto& column : edited->columns()) {
@@ -392,7 +378,7 @@ TEST_F(SQLiteTableRebuildTest, ATableNameHoldingQuotesRebuildsWithItsIndex)
           QStringLiteral("CREATE INDEX oi ON \"o \"\"n\"\" t\"(y)"),
           QStringLiteral("INSERT INTO \"o \"\"n\"\" t\" VALUES (1, 'a'), (2, 'b')")});
     const QString name = QStringLiteral("o \"n\" t");
-    const auto table = readTable(dbc, name);
+    const auto table = storedTable(dbc, name);
     ASSERT_TRUE(table);
     auto edited = editedCopy(table);
     edited->addDefaultColumn(QStringLiteral("z"));
