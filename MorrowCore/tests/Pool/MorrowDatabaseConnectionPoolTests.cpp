@@ -329,32 +329,25 @@ TEST(MorrowDatabaseConnectionPoolTests, CancellingTheRunsInFlightStopsEachRunnin
     const PoolRun idle = runPooled(ScriptedDBC::make(uniqueId()));
     ASSERT_TRUE(idle.answer);
     std::atomic<int> started{0};
-    const auto waitForCancel = [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError*) {
-        ++started;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!client->hasBeenCancelled() && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // A block that goes until its client is cancelled, and says whether it was.
+    const auto runUntilCancelled = [&](const MorrowPoolRunOptions& options, std::atomic<bool>& cancelled) {
+        return std::thread([&started, &dbc, options, flag = &cancelled] {
+            QBError error;
+            Pool::executeQuery(
+                [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError*) {
+                    ++started;
+                    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                    while (!client->hasBeenCancelled() && std::chrono::steady_clock::now() < until)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    *flag = client->hasBeenCancelled();
+                },
+                QStringLiteral("going"), dbc, &error, options);
+        });
     };
     std::atomic<bool> pooledCancelled{false};
     std::atomic<bool> tabCancelled{false};
-    std::thread pooled([&] {
-        QBError error;
-        Pool::executeQuery(
-            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error) {
-                waitForCancel(client, error);
-                pooledCancelled = client->hasBeenCancelled();
-            },
-            QStringLiteral("export"), dbc, &error);
-    });
-    std::thread tab([&] {
-        QBError error;
-        Pool::executeQuery(
-            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error) {
-                waitForCancel(client, error);
-                tabCancelled = client->hasBeenCancelled();
-            },
-            QStringLiteral("user query"), dbc, &error, {.isUserQuery = true, .clientUUID = uniqueId()});
-    });
+    std::thread pooled = runUntilCancelled({}, pooledCancelled);
+    std::thread tab = runUntilCancelled({.isUserQuery = true, .clientUUID = uniqueId()}, tabCancelled);
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return started.load() == 2; }));
     Pool::cancelRunsInFlight();
     pooled.join();
