@@ -381,3 +381,183 @@ TEST(QueryTabTransactions, QuittingAsksOnceForEveryTabAndEndsEachOnItsOwnSession
     if (document && document->window())
         document->window()->close();
 }
+
+namespace {
+
+// Every price of the table by id ("5,6"), as another session (or, for an
+// SQLite file, a handle of its own) reads them.
+std::string pricesSeen(MorrowDatabaseClient* client, const QString& table, const QString& sqliteFile)
+{
+    const QString query = QStringLiteral("SELECT price FROM %1 ORDER BY id").arg(table);
+    QStringList seen;
+    if (!client) {
+        SQLiteDatabase db(sqliteFile);
+        if (!db.open(SQLiteDatabase::OpenReadOnly))
+            return "unreadable";
+        auto cursor = db.executeQuery(query);
+        while (cursor && cursor->next())
+            seen.append(cursor->stringForColumnIndex(0));
+        return seen.join(u',').toStdString();
+    }
+    QBError error;
+    if (const std::shared_ptr<DatabaseResultSet> rows = client->executeQuery(query, &error)) {
+        while (rows->next(&error))
+            seen.append(rows->stringForColumnIndex(0).value_or(QStringLiteral("NULL")));
+    }
+    if (!error.isNull())
+        return "unread: " + error.localizedDescription().toStdString();
+    return seen.join(u',').toStdString();
+}
+
+// A table of two prices, (1, 5) and (2, 6), on the server or in a new
+// SQLite file; its name, unique on a server.
+QString makePriceTable(Engine engine, MorrowDatabaseClient* other, const QString& sqliteFile, const QString& stem)
+{
+    const QString table = engine == Engine::SQLite
+        ? QStringLiteral("prices")
+        : QStringLiteral("%1_%2").arg(stem, QUuid::createUuid().toString(QUuid::Id128).left(12));
+    const QStringList statements{QStringLiteral("CREATE TABLE %1 (id integer PRIMARY KEY, price integer)").arg(table),
+                                 QStringLiteral("INSERT INTO %1 VALUES (1, 5), (2, 6)").arg(table)};
+    if (engine == Engine::SQLite)
+        return makeSQLiteFile(sqliteFile, statements) ? table : QString();
+    QBError error;
+    for (const QString& statement : statements) {
+        if (!other->executeNonQuery(statement, &error)) {
+            ADD_FAILURE() << error.localizedDescription().toStdString();
+            return {};
+        }
+    }
+    return table;
+}
+
+void requireServer(Engine engine)
+{
+    if (engine == Engine::PostgreSQL)
+        MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    if (engine == Engine::MariaDB)
+        MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+}
+
+} // namespace
+
+// Switching a tab to another connection, or to another database of its
+// server, ends the tab's session: with a transaction open it asks first, as
+// closing does, and each answer does what it says. Cancel leaves the tab on
+// its connection with its session, its transaction and the picker's title;
+// the connection and database the tab is on already end nothing.
+TEST(QueryTabTransactions, SwitchingATabsConnectionAsksAboutTheOpenTransaction)
+{
+    enum class Target { OtherDatabase, OtherConnection, Same };
+    struct Case {
+        const char* name;
+        Engine engine;
+        Target target;
+        const char* statements;
+        int response;
+        QStringList buttons; // empty: no question
+        const char* price;   // what another session sees after the answer
+        bool switches;
+    };
+    const char* update = "BEGIN;\nUPDATE %1 SET price = 10 WHERE id = 1;";
+    const Case cases[] = {
+        {"pg database commit", Engine::PostgreSQL, Target::OtherDatabase, update, QBOpenTransactions::commitResponse,
+         commitButtons, "10,6", true},
+        {"pg database roll back", Engine::PostgreSQL, Target::OtherDatabase, update, QBOpenTransactions::rollbackResponse,
+         commitButtons, "5,6", true},
+        {"pg connection cancel", Engine::PostgreSQL, Target::OtherConnection, update, QBOpenTransactions::cancelResponse,
+         commitButtons, "5,6", false},
+        {"pg aborted", Engine::PostgreSQL, Target::OtherDatabase,
+         "BEGIN;\nUPDATE %1 SET price = 10 WHERE id = 1;\nSELECT 1/0;", QBAlertFirstButtonReturn, rollbackButtons, "5,6", true},
+        {"pg autocommit", Engine::PostgreSQL, Target::OtherDatabase, "UPDATE %1 SET price = 10 WHERE id = 1;", 0, {}, "10,6", true},
+        {"pg same database", Engine::PostgreSQL, Target::Same, update, 0, {}, "5,6", false},
+        {"maria connection commit", Engine::MariaDB, Target::OtherConnection, update, QBOpenTransactions::commitResponse,
+         commitButtons, "10,6", true},
+        {"maria database cancel", Engine::MariaDB, Target::OtherDatabase, update, QBOpenTransactions::cancelResponse,
+         commitButtons, "5,6", false},
+        {"maria database roll back", Engine::MariaDB, Target::OtherDatabase, update, QBOpenTransactions::rollbackResponse,
+         commitButtons, "5,6", true},
+        {"sqlite connection commit", Engine::SQLite, Target::OtherConnection, update, QBOpenTransactions::commitResponse,
+         commitButtons, "10,6", true},
+        {"sqlite connection cancel", Engine::SQLite, Target::OtherConnection, update, QBOpenTransactions::cancelResponse,
+         commitButtons, "5,6", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        requireServer(c.engine);
+        // The connection switched to: PostgreSQL's, or MariaDB's for a PostgreSQL tab.
+        const Engine elsewhere = c.engine == Engine::PostgreSQL ? Engine::MariaDB : Engine::PostgreSQL;
+        if (c.target == Target::OtherConnection)
+            requireServer(elsewhere);
+        QTemporaryDir folder;
+        const QString sqliteFile = folder.filePath(QStringLiteral("prices.sqlite"));
+        AnsweringDialogs dialogs;
+        dialogs.response = c.response;
+        LaunchedShell shell;
+        const std::shared_ptr<MorrowDBC> details = transactionServerDetails(c.engine, sqliteFile);
+        ASSERT_TRUE(details);
+        const std::shared_ptr<MorrowDatabaseClient> other = c.engine == Engine::SQLite ? nullptr : otherSession(c.engine);
+        ASSERT_TRUE(other || c.engine == Engine::SQLite);
+        const QString table = makePriceTable(c.engine, other.get(), sqliteFile, QStringLiteral("txn_switch"));
+        ASSERT_FALSE(table.isEmpty());
+        const QPointer<Document> document = shell.delegate().documentController()->newDocument();
+        const TransactionTab made = runTransactionTab(document, details, QString::fromLatin1(c.statements).arg(table));
+        ASSERT_TRUE(made.tab);
+        const std::shared_ptr<MorrowDBC> before = made.tab->dbc();
+        ASSERT_TRUE(before);
+        const QString session = before->clientUUID();
+        const QString title = made.tab->serverDatabaseButtonTitle();
+
+        QStringList path;
+        if (c.target == Target::OtherConnection) {
+            const std::shared_ptr<MorrowDBC> target = transactionServerDetails(elsewhere, QString());
+            ASSERT_TRUE(target);
+            document->openDBC(target);
+            path = {target->connectionId(), target->database()};
+        } else {
+            const QString database = c.target == Target::Same ? before->database()
+                                     : c.engine == Engine::PostgreSQL ? QStringLiteral("template1")
+                                                                      : QStringLiteral("information_schema");
+            path = {before->connectionId(), database};
+        }
+        made.tab->changeServerByConnectionPath(path, true);
+        if (c.buttons.isEmpty()) {
+            EXPECT_TRUE(dialogs.alerts.isEmpty()) << alertTexts(dialogs);
+        } else {
+            ASSERT_FALSE(dialogs.alerts.isEmpty());
+            const QBAlert& asked = dialogs.alerts.first();
+            EXPECT_EQ(asked.buttons, c.buttons);
+            EXPECT_TRUE(asked.informativeText.contains(QStringLiteral("before switching the tab to “")))
+                << asked.informativeText.toStdString();
+        }
+        if (c.switches) {
+            ASSERT_TRUE(MorrowTest::waitUntil([&] { return made.tab->dbc() != before; }, std::chrono::seconds(30)))
+                << alertTexts(dialogs);
+            ASSERT_TRUE(made.tab->dbc());
+            EXPECT_EQ(made.tab->dbc()->connectionId(), path.first());
+            EXPECT_EQ(made.tab->dbc()->database(), path.value(1));
+            EXPECT_EQ(dialogs.alerts.size(), c.buttons.isEmpty() ? 0 : 1) << alertTexts(dialogs);
+            EXPECT_EQ(pricesSeen(other.get(), table, sqliteFile), c.price);
+        } else {
+            MorrowTest::pumpEvents(std::chrono::milliseconds(300));
+            ASSERT_TRUE(made.tab->dbc());
+            EXPECT_EQ(made.tab->dbc()->connectionId(), before->connectionId());
+            EXPECT_EQ(made.tab->dbc()->database(), before->database());
+            EXPECT_EQ(made.tab->dbc()->clientUUID(), session);
+            EXPECT_EQ(made.tab->serverDatabaseButtonTitle(), title);
+            EXPECT_EQ(pricesSeen(other.get(), table, sqliteFile), c.price);
+            // The transaction is still the tab's session's: committed at close, another session sees it.
+            dialogs.response = QBOpenTransactions::commitResponse;
+            document->mainTabController()->closeTab();
+            EXPECT_TRUE(MorrowTest::waitUntil([&] { return !made.script || made.script->isClosed(); }, std::chrono::seconds(30)));
+            EXPECT_EQ(pricesSeen(other.get(), table, sqliteFile), "10,6");
+        }
+        QBError error;
+        if (other) {
+            other->executeNonQuery(QStringLiteral("DROP TABLE %1").arg(table), &error);
+            other->disconnect();
+        }
+        if (document && document->window())
+            document->window()->close();
+    }
+}
+
