@@ -108,6 +108,14 @@ public:
     virtual bool beginTransaction(QBError* error = nullptr);
     virtual bool commitTransaction(QBError* error = nullptr);
     virtual bool rollbackTransaction(QBError* error = nullptr);
+    // A savepoint in the session's open transaction, for work that must be
+    // undone on its own without ending the transaction the session holds
+    // (the user's). The SQL-standard statements here; a connector whose
+    // dialect differs overrides them. A rollback to the savepoint sets what
+    // rollbackUndidEverything answers, as a rollback does.
+    virtual bool setSavepoint(const QString& name, QBError* error = nullptr);
+    virtual bool rollbackToSavepoint(const QString& name, QBError* error = nullptr);
+    virtual bool releaseSavepoint(const QString& name, QBError* error = nullptr);
     // Whether the last rollback took back every change of its transaction:
     // false when a table that cannot roll back took some (MySQL's MyISAM and
     // Aria; every ClickHouse table). True in the base.

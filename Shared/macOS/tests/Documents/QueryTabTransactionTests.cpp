@@ -10,6 +10,10 @@
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Connections/MorrowLoadedClasses.h>
+#include <MorrowCore/Grid/QBResultSetUpdateValueHelper.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowCore/QueryLoaders/MorrowBlockQueryLoader.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/Wrapper/SQLiteCursor.h>
 #include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
@@ -17,10 +21,16 @@
 #include <QBSharedOSX/Documents/Document.h>
 #include <QBSharedOSX/Documents/MainTabViewController.h>
 #include <QBSharedOSX/Documents/SQLDocument.h>
+#include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
+#include <QBSharedOSX/Grid/QBResultSetTableModel.h>
+#include <QBSharedOSX/Grid/QBResultSetViewController.h>
+#include <QBSharedOSX/Grid/QBResultsTableView.h>
 #include <QBSharedOSX/Query/QBOpenTransactions.h>
+#include <QBSharedOSX/Query/QBQueryTabResultsViewController.h>
 #include <QBSharedOSX/Query/QBQueryTabViewController.h>
 #include <QBSharedOSX/Tabs/TabModel.h>
 
+#include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSignalSpy>
@@ -438,6 +448,34 @@ void requireServer(Engine engine)
         MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
 }
 
+// A case's table of two prices and the details a tab opens it with, read by
+// another session; dropped when the case ends.
+struct PriceTableCase {
+    PriceTableCase(Engine engine, const QString& stem)
+        : sqliteFile(folder.filePath(QStringLiteral("prices.sqlite"))),
+          details(transactionServerDetails(engine, sqliteFile)),
+          other(engine == Engine::SQLite || !details ? nullptr : otherSession(engine)),
+          table(details && (other || engine == Engine::SQLite) ? makePriceTable(engine, other.get(), sqliteFile, stem) : QString())
+    {
+    }
+    ~PriceTableCase()
+    {
+        if (!other)
+            return;
+        QBError error;
+        other->executeNonQuery(QStringLiteral("DROP TABLE %1").arg(table), &error);
+        other->disconnect();
+    }
+    bool ready() const { return !table.isEmpty(); }
+    std::string seen() const { return pricesSeen(other.get(), table, sqliteFile); }
+
+    QTemporaryDir folder;
+    const QString sqliteFile;
+    const std::shared_ptr<MorrowDBC> details;
+    const std::shared_ptr<MorrowDatabaseClient> other;
+    const QString table;
+};
+
 } // namespace
 
 // Switching a tab to another connection, or to another database of its
@@ -488,17 +526,13 @@ TEST(QueryTabTransactions, SwitchingATabsConnectionAsksAboutTheOpenTransaction)
         const Engine elsewhere = c.engine == Engine::PostgreSQL ? Engine::MariaDB : Engine::PostgreSQL;
         if (c.target == Target::OtherConnection)
             requireServer(elsewhere);
-        QTemporaryDir folder;
-        const QString sqliteFile = folder.filePath(QStringLiteral("prices.sqlite"));
         AnsweringDialogs dialogs;
         dialogs.response = c.response;
         LaunchedShell shell;
-        const std::shared_ptr<MorrowDBC> details = transactionServerDetails(c.engine, sqliteFile);
-        ASSERT_TRUE(details);
-        const std::shared_ptr<MorrowDatabaseClient> other = c.engine == Engine::SQLite ? nullptr : otherSession(c.engine);
-        ASSERT_TRUE(other || c.engine == Engine::SQLite);
-        const QString table = makePriceTable(c.engine, other.get(), sqliteFile, QStringLiteral("txn_switch"));
-        ASSERT_FALSE(table.isEmpty());
+        const PriceTableCase prices(c.engine, QStringLiteral("txn_switch"));
+        ASSERT_TRUE(prices.ready());
+        const std::shared_ptr<MorrowDBC>& details = prices.details;
+        const QString& table = prices.table;
         const QPointer<Document> document = shell.delegate().documentController()->newDocument();
         const TransactionTab made = runTransactionTab(document, details, QString::fromLatin1(c.statements).arg(table));
         ASSERT_TRUE(made.tab);
@@ -536,7 +570,7 @@ TEST(QueryTabTransactions, SwitchingATabsConnectionAsksAboutTheOpenTransaction)
             EXPECT_EQ(made.tab->dbc()->connectionId(), path.first());
             EXPECT_EQ(made.tab->dbc()->database(), path.value(1));
             EXPECT_EQ(dialogs.alerts.size(), c.buttons.isEmpty() ? 0 : 1) << alertTexts(dialogs);
-            EXPECT_EQ(pricesSeen(other.get(), table, sqliteFile), c.price);
+            EXPECT_EQ(prices.seen(), c.price);
         } else {
             MorrowTest::pumpEvents(std::chrono::milliseconds(300));
             ASSERT_TRUE(made.tab->dbc());
@@ -544,18 +578,125 @@ TEST(QueryTabTransactions, SwitchingATabsConnectionAsksAboutTheOpenTransaction)
             EXPECT_EQ(made.tab->dbc()->database(), before->database());
             EXPECT_EQ(made.tab->dbc()->clientUUID(), session);
             EXPECT_EQ(made.tab->serverDatabaseButtonTitle(), title);
-            EXPECT_EQ(pricesSeen(other.get(), table, sqliteFile), c.price);
+            EXPECT_EQ(prices.seen(), c.price);
             // The transaction is still the tab's session's: committed at close, another session sees it.
             dialogs.response = QBOpenTransactions::commitResponse;
             document->mainTabController()->closeTab();
             EXPECT_TRUE(MorrowTest::waitUntil([&] { return !made.script || made.script->isClosed(); }, std::chrono::seconds(30)));
-            EXPECT_EQ(pricesSeen(other.get(), table, sqliteFile), "10,6");
+            EXPECT_EQ(prices.seen(), "10,6");
         }
-        QBError error;
-        if (other) {
-            other->executeNonQuery(QStringLiteral("DROP TABLE %1").arg(table), &error);
-            other->disconnect();
+        if (document && document->window())
+            document->window()->close();
+    }
+}
+
+namespace {
+
+// The first grid of the tab once its rows are in and its keys are known
+// (its edits can be applied); null after the time given.
+QBResultSetViewController* editableGrid(QBQueryTabViewController* tab)
+{
+    QBResultSetViewController* grid = nullptr;
+    MorrowTest::waitUntil(
+        [&] {
+            const auto grids = tab->queryTabResultsViewController()->resultViewHolder();
+            grid = grids.value(0);
+            return grid && grid->resultSet() && grid->resultSet()->finished() && grid->editController()->updateHelper();
+        },
+        std::chrono::seconds(30));
+    return grid && grid->editController()->updateHelper() ? grid : nullptr;
+}
+
+// A test that failed while an apply still waits on a row lock would wait
+// at its DROP TABLE too: the sessions holding locks on the table go.
+void endSessionsHoldingLocks(Engine engine, MorrowDatabaseClient& other, const QString& table)
+{
+    QBError error;
+    if (engine == Engine::PostgreSQL) {
+        other.executeQuery(QStringLiteral("SELECT pg_terminate_backend(l.pid) FROM pg_locks l WHERE l.relation = '%1'::regclass "
+                                          "AND l.pid <> pg_backend_pid()").arg(table), &error);
+        return;
+    }
+    QStringList sessions;
+    if (const auto rows = other.executeQuery(QStringLiteral("SELECT trx_mysql_thread_id FROM information_schema.innodb_trx "
+                                                            "WHERE trx_mysql_thread_id <> CONNECTION_ID()"), &error)) {
+        while (rows->next(&error))
+            sessions.append(rows->stringForColumnIndex(0).value_or(QString()));
+    }
+    for (const QString& session : sessions)
+        other.executeNonQuery(QStringLiteral("KILL %1").arg(session), &error);
+}
+
+} // namespace
+
+// A grid of a tab whose session holds a transaction applies its edits in
+// that transaction, on the tab's session: the apply returns (on another
+// session it would wait for the row lock the tab's own UPDATE holds, and the
+// tab could not commit while it waits), another session sees nothing until
+// the tab commits, and rolling back takes back the UPDATE and the edits
+// together. The grid shows the UPDATE's row as the tab's session sees it.
+TEST(QueryTabTransactions, AGridOfATabInATransactionAppliesItsEditsInThatTransaction)
+{
+    struct Case {
+        const char* name;
+        Engine engine;
+        int response;      // at the tab's close
+        const char* price; // what another session sees then
+    };
+    const Case cases[] = {
+        {"pg commit", Engine::PostgreSQL, QBOpenTransactions::commitResponse, "30,40"},
+        {"pg roll back", Engine::PostgreSQL, QBOpenTransactions::rollbackResponse, "5,6"},
+        {"maria commit", Engine::MariaDB, QBOpenTransactions::commitResponse, "30,40"},
+        {"maria roll back", Engine::MariaDB, QBOpenTransactions::rollbackResponse, "5,6"},
+        {"sqlite commit", Engine::SQLite, QBOpenTransactions::commitResponse, "30,40"},
+        {"sqlite roll back", Engine::SQLite, QBOpenTransactions::rollbackResponse, "5,6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        requireServer(c.engine);
+        AnsweringDialogs dialogs;
+        dialogs.response = c.response;
+        LaunchedShell shell;
+        const PriceTableCase prices(c.engine, QStringLiteral("txn_grid"));
+        ASSERT_TRUE(prices.ready());
+        const std::shared_ptr<MorrowDBC>& details = prices.details;
+        const QString& table = prices.table;
+        const QPointer<Document> document = shell.delegate().documentController()->newDocument();
+        const TransactionTab made = runTransactionTab(
+            document, details,
+            QStringLiteral("BEGIN;\nUPDATE %1 SET price = 10 WHERE id = 1;\nSELECT * FROM %1 ORDER BY id;").arg(table));
+        ASSERT_TRUE(made.tab);
+        QBResultSetViewController* grid = editableGrid(made.tab);
+        ASSERT_TRUE(grid);
+        EXPECT_EQ(grid->tableModel()->displayText(0, 1), QStringLiteral("10"));
+
+        // The row the tab's UPDATE locked, and one it did not.
+        QAbstractItemModel* model = grid->resultsTableView()->model();
+        model->setData(model->index(0, 1), QStringLiteral("30"));
+        model->setData(model->index(1, 1), QStringLiteral("40"));
+        QBResultSetEditController& editing = *grid->editController();
+        ASSERT_EQ(editing.updateHelper()->numberOfUpdates(), 2u);
+        std::optional<bool> applied;
+        editing.applyWithoutPreview(editing.updateHelper()->createQueryLoader(), [&](bool done) { applied = done; });
+        const bool returned = MorrowTest::waitUntil([&] { return applied.has_value(); }, std::chrono::seconds(30));
+        EXPECT_TRUE(returned) << "the apply waits for the lock the tab's own transaction holds";
+        if (!returned && prices.other) {
+            endSessionsHoldingLocks(c.engine, *prices.other, table);
+            MorrowTest::waitUntil([&] { return applied.has_value(); }, std::chrono::seconds(60));
         }
+        EXPECT_TRUE(applied.value_or(false)) << alertTexts(dialogs);
+        EXPECT_TRUE(dialogs.alerts.isEmpty()) << alertTexts(dialogs);
+        // The tab's transaction is still open, and holds the edits with the UPDATE.
+        EXPECT_EQ(MorrowDatabaseConnectionPool::tabTransaction(made.tab->dbc()->clientUUID()), MorrowSessionTransaction::Open);
+        EXPECT_EQ(prices.seen(), "5,6");
+
+        dialogs.alerts.clear();
+        document->mainTabController()->closeTab();
+        EXPECT_TRUE(MorrowTest::waitUntil([&] { return !made.script || made.script->isClosed(); }, std::chrono::seconds(30)))
+            << alertTexts(dialogs);
+        ASSERT_EQ(dialogs.alerts.size(), 1) << alertTexts(dialogs);
+        EXPECT_EQ(dialogs.alerts.first().buttons, commitButtons);
+        EXPECT_EQ(prices.seen(), c.price);
         if (document && document->window())
             document->window()->close();
     }
