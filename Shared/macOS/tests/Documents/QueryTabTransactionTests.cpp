@@ -50,8 +50,10 @@ enum class Closing { Tab, Window, Quit };
 std::shared_ptr<MorrowDBC> transactionServerDetails(Engine engine, const QString& sqliteFile)
 {
     if (engine == Engine::SQLite) {
+        // An id of its own: the connector keeps its table cache by id.
         const QUrl url = QUrl::fromLocalFile(sqliteFile);
-        return SQLiteDatabaseConnectionDetails::make(url, url, QStringLiteral("txn-sqlite"));
+        return SQLiteDatabaseConnectionDetails::make(url, url,
+                                                     QStringLiteral("txn-sqlite-") + QUuid::createUuid().toString(QUuid::Id128));
     }
     const bool postgres = engine == Engine::PostgreSQL;
     const std::shared_ptr<MorrowConnectorLibrary> library =
@@ -449,13 +451,14 @@ void requireServer(Engine engine)
 }
 
 // A case's table of two prices and the details a tab opens it with, read by
-// another session; dropped when the case ends.
+// another session; dropped when the case ends. The details come last: an
+// SQLite connection reads its file's tables as it is made.
 struct PriceTableCase {
     PriceTableCase(Engine engine, const QString& stem)
         : sqliteFile(folder.filePath(QStringLiteral("prices.sqlite"))),
-          details(transactionServerDetails(engine, sqliteFile)),
-          other(engine == Engine::SQLite || !details ? nullptr : otherSession(engine)),
-          table(details && (other || engine == Engine::SQLite) ? makePriceTable(engine, other.get(), sqliteFile, stem) : QString())
+          other(engine == Engine::SQLite ? nullptr : otherSession(engine)),
+          table(other || engine == Engine::SQLite ? makePriceTable(engine, other.get(), sqliteFile, stem) : QString()),
+          details(table.isEmpty() ? nullptr : transactionServerDetails(engine, sqliteFile))
     {
     }
     ~PriceTableCase()
@@ -466,14 +469,14 @@ struct PriceTableCase {
         other->executeNonQuery(QStringLiteral("DROP TABLE %1").arg(table), &error);
         other->disconnect();
     }
-    bool ready() const { return !table.isEmpty(); }
+    bool ready() const { return details != nullptr; }
     std::string seen() const { return pricesSeen(other.get(), table, sqliteFile); }
 
     QTemporaryDir folder;
     const QString sqliteFile;
-    const std::shared_ptr<MorrowDBC> details;
     const std::shared_ptr<MorrowDatabaseClient> other;
     const QString table;
+    const std::shared_ptr<MorrowDBC> details;
 };
 
 } // namespace
