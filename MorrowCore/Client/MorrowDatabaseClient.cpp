@@ -140,6 +140,11 @@ bool MorrowDatabaseClient::rollbackTransaction(QBError*)
     QB_MUST_BE_OVERRIDDEN("rollbackTransaction:");
 }
 
+std::optional<QStringList> MorrowDatabaseClient::sessionTablePath(const QString&, QBError*)
+{
+    return std::nullopt;
+}
+
 bool MorrowDatabaseClient::setSavepoint(const QString& name, QBError* error)
 {
     return executeNonQuery(QStringLiteral("SAVEPOINT ") + name, error);

@@ -130,6 +130,13 @@ public:
     // the pool read it then on the block's thread; any thread may ask.
     MorrowSessionTransaction transactionAfterLastBlock() const { return m_transactionAfterLastBlock.load(); }
     void setTransactionAfterLastBlock(MorrowSessionTransaction value) { m_transactionAfterLastBlock.store(value); }
+    // The path of the table a bare name means on this session now, as its
+    // search path or current database resolves it ({schema, name},
+    // {database, name}): the session's own place may not be where the
+    // connection's default points. Nothing where the name names no table
+    // or the connector cannot say (the base). Runs nothing that could fail
+    // the session's open transaction.
+    virtual std::optional<QStringList> sessionTablePath(const QString& name, QBError* error = nullptr);
     // A forward-only cursor over the statement's result, or null and the error.
     virtual std::shared_ptr<DatabaseResultSet> executeQuery(const QString& sql, QBError* error = nullptr);
     virtual std::shared_ptr<DatabaseResultSet> executeQuery(const QString& sql, const QVariantMap& parameters,

@@ -705,3 +705,71 @@ TEST(QueryTabTransactions, AGridOfATabInATransactionAppliesItsEditsInThatTransac
     }
 }
 
+
+// A tab that moved its session to another schema (PostgreSQL's search path)
+// or database (MariaDB's USE, in a transaction) and shows an unqualified
+// table's rows: an edit of the grid changes the row it shows, not that of a
+// table of the same name where the connection's own default points.
+TEST(QueryTabTransactions, AGridEditChangesTheTableTheTabsSessionShowed)
+{
+    struct Case {
+        const char* name;
+        Engine engine;
+        bool inTransaction;
+    };
+    const Case cases[] = {
+        {"pg search path", Engine::PostgreSQL, false},
+        {"pg search path in a transaction", Engine::PostgreSQL, true},
+        {"maria use in a transaction", Engine::MariaDB, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        requireServer(c.engine);
+        AnsweringDialogs dialogs;
+        dialogs.response = QBOpenTransactions::commitResponse;
+        LaunchedShell shell;
+        const std::shared_ptr<MorrowDBC> details = transactionServerDetails(c.engine, QString());
+        ASSERT_TRUE(details);
+        const std::shared_ptr<MorrowDatabaseClient> other = otherSession(c.engine);
+        ASSERT_TRUE(other);
+        // The same table in the connection's own place and in another.
+        const QString table = makePriceTable(c.engine, other.get(), QString(), QStringLiteral("txn_seam"));
+        ASSERT_FALSE(table.isEmpty());
+        const QString place = QStringLiteral("txn_place_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+        QBError error;
+        const bool postgres = c.engine == Engine::PostgreSQL;
+        ASSERT_TRUE(other->executeNonQuery(QString::fromLatin1(postgres ? "CREATE SCHEMA %1" : "CREATE DATABASE %1").arg(place), &error)
+                    && other->executeNonQuery(QStringLiteral("CREATE TABLE %1.%2 (id integer PRIMARY KEY, price integer)").arg(place, table), &error)
+                    && other->executeNonQuery(QStringLiteral("INSERT INTO %1.%2 VALUES (1, 5), (2, 6)").arg(place, table), &error))
+            << error.localizedDescription().toStdString();
+        const QString move = postgres ? QStringLiteral("SET search_path TO %1;").arg(place) : QStringLiteral("USE %1;").arg(place);
+        const QPointer<Document> document = shell.delegate().documentController()->newDocument();
+        const TransactionTab made = runTransactionTab(
+            document, details,
+            QStringLiteral("%1\n%2UPDATE %3 SET price = 10 WHERE id = 2;\nSELECT * FROM %3 ORDER BY id;")
+                .arg(move, c.inTransaction ? QStringLiteral("BEGIN;\n") : QString(), table));
+        ASSERT_TRUE(made.tab);
+        QBResultSetViewController* grid = editableGrid(made.tab);
+        ASSERT_TRUE(grid);
+        QAbstractItemModel* model = grid->resultsTableView()->model();
+        model->setData(model->index(0, 1), QStringLiteral("30"));
+        QBResultSetEditController& editing = *grid->editController();
+        std::optional<bool> applied;
+        editing.applyWithoutPreview(editing.updateHelper()->createQueryLoader(), [&](bool done) { applied = done; });
+        const bool returned = MorrowTest::waitUntil([&] { return applied.has_value(); }, std::chrono::seconds(30));
+        EXPECT_TRUE(returned);
+        if (!returned)
+            endSessionsHoldingLocks(c.engine, *other, QStringLiteral("%1.%2").arg(place, table));
+        EXPECT_TRUE(applied.value_or(false)) << alertTexts(dialogs);
+        document->mainTabController()->closeTab();
+        EXPECT_TRUE(MorrowTest::waitUntil([&] { return !made.script || made.script->isClosed(); }, std::chrono::seconds(30)))
+            << alertTexts(dialogs);
+        EXPECT_EQ(pricesSeen(other.get(), QStringLiteral("%1.%2").arg(place, table), QString()), "30,10");
+        EXPECT_EQ(pricesSeen(other.get(), table, QString()), "5,6");
+        other->executeNonQuery(QStringLiteral("DROP TABLE %1").arg(table), &error);
+        other->executeNonQuery(QString::fromLatin1(postgres ? "DROP SCHEMA %1 CASCADE" : "DROP DATABASE %1").arg(place), &error);
+        other->disconnect();
+        if (document && document->window())
+            document->window()->close();
+    }
+}
