@@ -25,8 +25,6 @@ public:
     // Takes back what ran since begin; errors of its own are not reported
     // (the caller reports the failure that made it roll back).
     void rollBack();
-    // Whether begin joined a transaction the session held.
-    bool joinsOpenTransaction() const { return m_nested; }
 
 private:
     MorrowDatabaseClient& m_client;
