@@ -140,6 +140,26 @@ bool MorrowDatabaseClient::rollbackTransaction(QBError*)
     QB_MUST_BE_OVERRIDDEN("rollbackTransaction:");
 }
 
+std::optional<QStringList> MorrowDatabaseClient::sessionTablePath(const QString&, QBError*)
+{
+    return std::nullopt;
+}
+
+bool MorrowDatabaseClient::setSavepoint(const QString& name, QBError* error)
+{
+    return executeNonQuery(QStringLiteral("SAVEPOINT ") + name, error);
+}
+
+bool MorrowDatabaseClient::rollbackToSavepoint(const QString& name, QBError* error)
+{
+    return executeNonQuery(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name, error);
+}
+
+bool MorrowDatabaseClient::releaseSavepoint(const QString& name, QBError* error)
+{
+    return executeNonQuery(QStringLiteral("RELEASE SAVEPOINT ") + name, error);
+}
+
 std::shared_ptr<DatabaseResultSet> MorrowDatabaseClient::executeQuery(const QString&, QBError*)
 {
     QB_MUST_BE_OVERRIDDEN("executeQuery:error:");

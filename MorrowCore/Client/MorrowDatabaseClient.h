@@ -108,6 +108,14 @@ public:
     virtual bool beginTransaction(QBError* error = nullptr);
     virtual bool commitTransaction(QBError* error = nullptr);
     virtual bool rollbackTransaction(QBError* error = nullptr);
+    // A savepoint in the session's open transaction, for work that must be
+    // undone on its own without ending the transaction the session holds
+    // (the user's). The SQL-standard statements here; a connector whose
+    // dialect differs overrides them. A rollback to the savepoint sets what
+    // rollbackUndidEverything answers, as a rollback does.
+    virtual bool setSavepoint(const QString& name, QBError* error = nullptr);
+    virtual bool rollbackToSavepoint(const QString& name, QBError* error = nullptr);
+    virtual bool releaseSavepoint(const QString& name, QBError* error = nullptr);
     // Whether the last rollback took back every change of its transaction:
     // false when a table that cannot roll back took some (MySQL's MyISAM and
     // Aria; every ClickHouse table). True in the base.
@@ -122,6 +130,13 @@ public:
     // the pool read it then on the block's thread; any thread may ask.
     MorrowSessionTransaction transactionAfterLastBlock() const { return m_transactionAfterLastBlock.load(); }
     void setTransactionAfterLastBlock(MorrowSessionTransaction value) { m_transactionAfterLastBlock.store(value); }
+    // The path of the table a bare name means on this session now, as its
+    // search path or current database resolves it ({schema, name},
+    // {database, name}): the session's own place may not be where the
+    // connection's default points. Nothing where the name names no table
+    // or the connector cannot say (the base). Runs nothing that could fail
+    // the session's open transaction.
+    virtual std::optional<QStringList> sessionTablePath(const QString& name, QBError* error = nullptr);
     // A forward-only cursor over the statement's result, or null and the error.
     virtual std::shared_ptr<DatabaseResultSet> executeQuery(const QString& sql, QBError* error = nullptr);
     virtual std::shared_ptr<DatabaseResultSet> executeQuery(const QString& sql, const QVariantMap& parameters,

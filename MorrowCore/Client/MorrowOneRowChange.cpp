@@ -2,6 +2,7 @@
 
 #include "Client/DatabaseResultSet.h"
 #include "Client/MorrowDatabaseClient.h"
+#include "Client/MorrowWorkTransaction.h"
 #include <QBCore/Platform/QBError.h>
 
 QString MorrowOneRowChange::noRowText()
@@ -24,10 +25,12 @@ QBError MorrowOneRowChange::errorForChangedRows(qint64 rows, const QString& doma
 bool MorrowOneRowChange::apply(MorrowDatabaseClient& client, const QString& statement, const QString& domain,
                                QBError* error)
 {
-    if (!client.beginTransaction(error))
+    // Inside the session's own transaction when it holds one.
+    MorrowWorkTransaction transaction(client);
+    if (!transaction.begin(error))
         return false;
     const auto rollBack = [&](QBError failure) {
-        client.rollbackTransaction(nullptr);
+        transaction.rollBack();
         if (failure.isNull())
             failure = QBError::withDescription(domain, -1, QStringLiteral("The change gave no result."));
         QBSetError(error, failure);
@@ -49,7 +52,7 @@ bool MorrowOneRowChange::apply(MorrowDatabaseClient& client, const QString& stat
     if (QBError wrongCount = errorForChangedRows(affected, domain); !wrongCount.isNull())
         return rollBack(wrongCount);
     QBError commitError;
-    if (!client.commitTransaction(&commitError))
+    if (!transaction.commit(&commitError))
         return rollBack(commitError);
     return true;
 }

@@ -3,6 +3,7 @@
 #include <MorrowCore/Client/MorrowChangedRowsClient.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Client/MorrowWorkTransaction.h>
 #include <MorrowCore/SQL/QBQuerySplitter.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
@@ -15,9 +16,12 @@ bool QBSQLStatementRunner::runStatements(const std::shared_ptr<MorrowDatabaseCli
     if (failedStatement)
         failedStatement->clear();
     useTransaction = useTransaction || oneRowEach;
+    // On a session that holds a transaction (a query tab's) the statements
+    // join it behind a savepoint.
+    MorrowWorkTransaction transaction(*client);
     if (useTransaction) {
         QBError beginError;
-        client->beginTransaction(&beginError);
+        transaction.begin(&beginError);
         if (beginError) {
             // Without the transaction the statements could not be undone together.
             QBSetError(error, beginError);
@@ -27,10 +31,8 @@ bool QBSQLStatementRunner::runStatements(const std::shared_ptr<MorrowDatabaseCli
     const auto stopped = [&] {
         if (!stopRequested || !stopRequested())
             return false;
-        if (useTransaction) {
-            QBError rollbackError;
-            client->rollbackTransaction(&rollbackError);
-        }
+        if (useTransaction)
+            transaction.rollBack();
         QBSetError(error, QBError::withDescription(QStringLiteral("QBSQLStatementRunner"), 2,
                                                    QStringLiteral("The run was cancelled.")));
         return true;
@@ -60,8 +62,7 @@ bool QBSQLStatementRunner::runStatements(const std::shared_ptr<MorrowDatabaseCli
             // told that nothing changed.
             bool undone = true;
             if (useTransaction) {
-                QBError rollbackError;
-                client->rollbackTransaction(&rollbackError);
+                transaction.rollBack();
                 undone = client->rollbackUndidEverything();
             }
             const QString statementText = statement->targetQuery().trimmed();
@@ -92,10 +93,9 @@ bool QBSQLStatementRunner::runStatements(const std::shared_ptr<MorrowDatabaseCli
         if (stopped())
             return false;
         QBError commitError;
-        client->commitTransaction(&commitError);
+        transaction.commit(&commitError);
         if (commitError) {
-            QBError rollbackError;
-            client->rollbackTransaction(&rollbackError);
+            transaction.rollBack();
             QBSetError(error, commitError);
             return false;
         }

@@ -21,7 +21,9 @@ class QBError;
 // Statements written for one grid row each ask, in addition, that every
 // UPDATE and DELETE change exactly one row: that is checked inside the
 // transaction (which they then always get), and any other count rolls it
-// back with an error naming the statement.
+// back with an error naming the statement. On a session already in a
+// transaction the statements join it behind a savepoint, which a failure
+// rolls back to and success releases; the session's transaction stays open.
 class MORROWCORE_EXPORT QBSQLStatementRunner {
 public:
     // After each statement that ran without error: its text and the client.

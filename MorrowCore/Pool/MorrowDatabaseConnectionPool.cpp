@@ -807,6 +807,21 @@ MorrowSessionTransaction MorrowDatabaseConnectionPool::tabTransaction(const QStr
     return client ? client->transactionAfterLastBlock() : MorrowSessionTransaction::None;
 }
 
+MorrowPoolRunOptions MorrowDatabaseConnectionPool::onTabSession(const std::shared_ptr<MorrowDBC>& dbc, MorrowPoolRunOptions options)
+{
+    const QString uuid = dbc ? dbc->clientUUID() : QString();
+    if (uuid.isEmpty())
+        return options;
+    auto& s = poolState();
+    std::lock_guard lock(s.tabMutex);
+    const ClientPointer client = s.tabClients.value(uuid);
+    if (!client || client->transactionAfterLastBlock() == MorrowSessionTransaction::None)
+        return options;
+    options.clientUUID = uuid;
+    options.requireTabSession = true;
+    return options;
+}
+
 bool MorrowDatabaseConnectionPool::isNoTabSessionError(const QBError& error)
 {
     return error.domain() == noTabSessionDomain();

@@ -84,6 +84,14 @@ public:
     // The transaction of a tab's dedicated client as its last block left it;
     // none when the tab has no client registered. Any thread may ask.
     static MorrowSessionTransaction tabTransaction(const QString& clientUUID);
+    // The options for work on what a query tab's session showed (a grid's
+    // changes, the rows read back after them): while the session of the
+    // details' clientUUID holds a transaction, the run goes there and must
+    // find it, so the work joins the transaction (and does not wait for the
+    // locks it took); otherwise the options as given. A session whose client
+    // cannot tell its transaction keeps the given options: a failed change's
+    // rollback there could end the user's transaction with it.
+    static MorrowPoolRunOptions onTabSession(const std::shared_ptr<MorrowDBC>& dbc, MorrowPoolRunOptions options = {});
     // The error of a run that needed the tab's session and found none.
     static bool isNoTabSessionError(const QBError& error);
     // The system-sleep handler.

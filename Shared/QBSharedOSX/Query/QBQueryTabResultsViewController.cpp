@@ -13,6 +13,8 @@
 #include <MorrowCore/Autocomplete/QBAutocompleteAliasHelper.h>
 #include <MorrowCore/Autocomplete/QBDatabaseAutocompleteAliasEntry.h>
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <MorrowCore/Grid/MorrowResultSetViewControllerHelper.h>
 #include <MorrowCore/SQL/MorrowQueryRangeHelper.h>
@@ -20,12 +22,16 @@
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <MorrowHelpers/ResultSet/QBNoSQLDatabaseResultSet.h>
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Platform/QBError.h>
 #include <QBCore/Tokenizer/QBTokenizerToken.h>
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QMetaMethod>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -397,10 +403,40 @@ void QBQueryTabResultsViewController::loadPrimaryKeysForResultSet(
         }
         return;
     }
-    const QStringList path =
-        tablePathForKeyLoading(resultSet->executedQuery().value_or(QString()), m_delegate ? m_delegate->dbc() : nullptr);
+    const std::shared_ptr<MorrowDBC> details = m_delegate ? m_delegate->dbc() : nullptr;
+    const QStringList path = tablePathForKeyLoading(resultSet->executedQuery().value_or(QString()), details);
     if (path.isEmpty())
         return;
+    if (path.size() != 1 || !details || details->clientUUID().isEmpty()) {
+        beginLoadingPrimaryKeys(path, helper);
+        return;
+    }
+    // A bare name means the table the tab's session found for it (its search
+    // path, its current database), which need not be where the connection's
+    // default points: the session names it, and the keys, and the grid's
+    // changes, are that table's. The session answers after the run using it.
+    const QPointer<QBQueryTabResultsViewController> self(this);
+    const std::shared_ptr<MorrowDBC> copy = details->copyWithZone();
+    QBDispatch::globalQueue()->async([self, copy, path, helper] {
+        std::optional<QStringList> resolved;
+        QBError error;
+        MorrowDatabaseConnectionPool::executeQuery(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                resolved = client->sessionTablePath(path.first(), blockError);
+            },
+            QStringLiteral("QBQueryTabResultsViewController sessionTablePath"), copy, &error,
+            {.clientUUID = copy->clientUUID(), .requireTabSession = true});
+        const QStringList used = resolved && error.isNull() ? *resolved : path;
+        fc_executeOnMainThread(QPointer<QObject>(self.data()), [self, used, helper] {
+            if (self)
+                self->beginLoadingPrimaryKeys(used, helper);
+        });
+    });
+}
+
+void QBQueryTabResultsViewController::beginLoadingPrimaryKeys(
+    const QStringList& path, const std::shared_ptr<MorrowResultSetViewControllerHelper>& helper)
+{
     Q_EMIT primaryKeyLoadingStarted(path);
     if (helper)
         helper->beginLoadingPrimaryKeys(path);

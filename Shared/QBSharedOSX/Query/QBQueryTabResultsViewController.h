@@ -163,6 +163,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Loads the keys of the table of the path.
+    void beginLoadingPrimaryKeys(const QStringList& path, const std::shared_ptr<MorrowResultSetViewControllerHelper>& helper);
     struct SetFlags {
         std::weak_ptr<QBDatabaseResultSet> set;
         bool hasBeenAddedToUI = false;

@@ -310,6 +310,8 @@ public:
     QString serverDatabaseButtonTitle() const;
     QList<std::shared_ptr<MorrowDBC>> allRootConnections() const;
     QStringList databasesForDBC(const std::shared_ptr<MorrowDBC>& dbc) const;
+    // Applying a choice that ends the tab's session asks first about the
+    // transaction the session holds (see QBOpenTransactions).
     void changeServerByConnectionPath(const QStringList& path, bool apply);
     void closeServerDatabasePicker();
     QStringList allServers() const;
@@ -336,6 +338,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Gives the tab the chosen details; its session goes with the old ones.
+    void switchConnection(const std::shared_ptr<MorrowDBC>& chosen);
     // The editor's text becomes the clean text, which the edited mark is told from.
     void setCleanQueryText(QBTextView* editor);
     // Whether the editor reads as the clean text.

@@ -5,6 +5,7 @@
 #include "Grid/QBResultSetViewController.h"
 #include "Popover/QBResizablePopover.h"
 #include "Query/QBQueryFavoriteDesignerWindowController.h"
+#include "Query/QBOpenTransactions.h"
 #include "Query/QBQueryHistoryViewController.h"
 #include "Query/QBQueryRun.h"
 #include "Query/QBQueryTabQueryViewController.h"
@@ -24,6 +25,7 @@
 #include <MorrowCore/Favorites/QBFavoriteQuery.h>
 #include <MorrowCore/History/MorrowQueryHistoryHelper.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/QueryLoaders/MorrowQueryLoader.h>
 #include <MorrowCore/SQL/SQLHighlighter.h>
 #include <MorrowCore/Theme/CoderTheme.h>
@@ -585,21 +587,52 @@ void QBQueryTabViewController::changeServerByConnectionPath(const QStringList& p
             return;
         }
         const std::shared_ptr<MorrowDBC> current = TabViewController::dbc();
-        if (current && !current->clientUUID().isEmpty()) {
-            QBLog(QStringLiteral("QBQueryTabViewController dbc has changed. Going to clear clientUUID (was %1).")
-                      .arg(current->clientUUID()));
-            // The dedicated client goes with the old details.
-            setDbc(nullptr);
+        // The connection and database the tab is on already: no switch, and
+        // the session (with what it holds open) stays. (The details' own
+        // equality is no test here: PostgreSQL's never matches without a
+        // password.)
+        if (current && chosen && !current->clientUUID().isEmpty() && current->connectionId() == chosen->connectionId()
+            && current->database() == chosen->database()
+            && MorrowDatabaseConnectionPool::poolKey(*current) == MorrowDatabaseConnectionPool::poolKey(*chosen)) {
+            updateServerDatabaseDisplay();
+            return;
         }
-        setDbc(chosen);
-        updateServerDatabaseDisplay();
-        if (m_serverDelegate)
-            m_serverDelegate->queryTabViewControllerDatabaseConnectionChanged(this, TabViewController::dbc());
-        updateButtonVisbility();
+        // Ending the session ends its transaction: the user says first what
+        // becomes of it. Cancel leaves the tab, its session and the picker's
+        // title as they were.
+        const QPointer<QBQueryTabViewController> self(this);
+        QBOpenTransactions::settle({this}, window(),
+                                   QStringLiteral("switching the tab to “%1”").arg(generateServerDatabaseDisplay(chosen)),
+                                   [self, current, chosen](bool mayGoOn) {
+                                       if (!self || self->isClosed())
+                                           return;
+                                       // Switched another way while the question was open.
+                                       if (!mayGoOn || self->TabViewController::dbc() != current) {
+                                           self->updateServerDatabaseDisplay();
+                                           return;
+                                       }
+                                       self->switchConnection(chosen);
+                                   });
         return;
     }
     m_serverPickerDisplay = generateServerDatabaseDisplay(chosen);
     updateServerDatabaseDisplay();
+}
+
+void QBQueryTabViewController::switchConnection(const std::shared_ptr<MorrowDBC>& chosen)
+{
+    const std::shared_ptr<MorrowDBC> current = TabViewController::dbc();
+    if (current && !current->clientUUID().isEmpty()) {
+        QBLog(QStringLiteral("QBQueryTabViewController dbc has changed. Going to clear clientUUID (was %1).")
+                  .arg(current->clientUUID()));
+        // The dedicated client goes with the old details.
+        setDbc(nullptr);
+    }
+    setDbc(chosen);
+    updateServerDatabaseDisplay();
+    if (m_serverDelegate)
+        m_serverDelegate->queryTabViewControllerDatabaseConnectionChanged(this, TabViewController::dbc());
+    updateButtonVisbility();
 }
 
 void QBQueryTabViewController::closeServerDatabasePicker()

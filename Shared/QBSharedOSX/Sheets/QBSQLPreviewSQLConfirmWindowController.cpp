@@ -318,7 +318,9 @@ void QBSQLPreviewSQLConfirmWindowController::runStatements(const QString& text)
                     && failed && ran < statements.size())
                     failed(statements.at(ran)->targetQuery(), client);
             },
-            identifier, dbc, &error, {.retryOnError = true});
+            identifier, dbc, &error,
+            // A grid's changes of a tab in a transaction go into it.
+            MorrowDatabaseConnectionPool::onTabSession(dbc, {.retryOnError = true}));
         delay.waitIfNeeded();
         fc_executeOnMainThread(self, [self, error, text] {
             static_cast<QBSQLPreviewSQLConfirmWindowController*>(self.data())->finishRun(error, text);

@@ -133,7 +133,10 @@ void QBResultSetApplyWithoutPreview::run(const Completion& completion, const Ins
             std::lock_guard lock(state->clientMutex);
             state->client.reset();
         },
-        QStringLiteral("QBResultSetApplyWithoutPreview"), m_dbc, &poolError);
+        // A grid of a tab in a transaction changes its rows in that
+        // transaction: on another session it would wait for the very locks
+        // the tab holds, or change rows outside what the user commits.
+        QStringLiteral("QBResultSetApplyWithoutPreview"), m_dbc, &poolError, MorrowDatabaseConnectionPool::onTabSession(m_dbc));
     QBLog(QStringLiteral("applyWithoutPreview - finished executeQuery"));
     rest.waitIfNeeded();
 

@@ -18,6 +18,7 @@
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowSQLClient.h>
+#include <MorrowCore/Client/MorrowWorkTransaction.h>
 #include <MorrowCore/Grid/MorrowResultSetViewControllerHelper.h>
 #include <MorrowCore/Grid/MorrowResultSetViewControllerHelperDelegate.h>
 #include <MorrowCore/Grid/QBEditRowHelper.h>
@@ -1351,17 +1352,23 @@ void QBResultSetEditController::readBackRows(const QList<std::pair<quint64, QVar
         return;
     const QPointer<QBResultSetEditController> self(this);
     const std::shared_ptr<MorrowDBC> copy = dbc->copyWithZone();
-    copy->setClientUUID(QString());
     QBDispatch::globalQueue()->async([self, set, copy, queries] {
         QList<std::pair<quint64, QVariantMap>> records;
         QBError error;
+        // Rows inserted in the tab's open transaction are seen by its
+        // session alone; a read that fails there must not abort it.
         MorrowDatabaseConnectionPool::executeQuery(
             [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError*) {
+                MorrowWorkTransaction guard(*client);
+                const bool guarded = client->sessionTransaction() == MorrowSessionTransaction::Open && guard.begin();
+                bool failed = false;
                 for (const auto& [rowIndex, sql] : queries) {
                     QBError readError;
                     const std::shared_ptr<DatabaseResultSet> cursor = client->executeQuery(sql, &readError);
-                    if (!cursor)
+                    if (!cursor) {
+                        failed = true;
                         continue;
+                    }
                     const QStringList names = cursor->columnNames();
                     QList<QVariantMap> found;
                     while (found.size() < 2 && cursor->next(&readError)) {
@@ -1370,12 +1377,18 @@ void QBResultSetEditController::readBackRows(const QList<std::pair<quint64, QVar
                             record.insert(names.at(column), cursor->objectForColumnIndex(quint64(column)));
                         found.append(record);
                     }
+                    failed = failed || !readError.isNull();
                     // Only a row the values name alone is that row.
                     if (found.size() == 1 && readError.isNull())
                         records.append({rowIndex, found.first()});
                 }
+                if (guarded && failed)
+                    guard.rollBack();
+                else if (guarded)
+                    guard.commit();
             },
-            QStringLiteral("QBResultSetEditController readBackRows"), copy, &error);
+            QStringLiteral("QBResultSetEditController readBackRows"), copy, &error,
+            MorrowDatabaseConnectionPool::onTabSession(copy));
         fc_executeOnMainThread(QPointer<QObject>(self.data()), [self, set, records] {
             if (!self || self->m_grid->resultSet() != set || records.isEmpty())
                 return;

@@ -10,7 +10,10 @@
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Connections/MorrowLoadedClasses.h>
+#include <MorrowCore/Grid/QBResultSetUpdateValueHelper.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowCore/QueryLoaders/MorrowBlockQueryLoader.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/Wrapper/SQLiteCursor.h>
 #include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
@@ -18,10 +21,16 @@
 #include <QBSharedOSX/Documents/Document.h>
 #include <QBSharedOSX/Documents/MainTabViewController.h>
 #include <QBSharedOSX/Documents/SQLDocument.h>
+#include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
+#include <QBSharedOSX/Grid/QBResultSetTableModel.h>
+#include <QBSharedOSX/Grid/QBResultSetViewController.h>
+#include <QBSharedOSX/Grid/QBResultsTableView.h>
 #include <QBSharedOSX/Query/QBOpenTransactions.h>
+#include <QBSharedOSX/Query/QBQueryTabResultsViewController.h>
 #include <QBSharedOSX/Query/QBQueryTabViewController.h>
 #include <QBSharedOSX/Tabs/TabModel.h>
 
+#include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSignalSpy>
@@ -41,8 +50,10 @@ enum class Closing { Tab, Window, Quit };
 std::shared_ptr<MorrowDBC> transactionServerDetails(Engine engine, const QString& sqliteFile)
 {
     if (engine == Engine::SQLite) {
+        // An id of its own: the connector keeps its table cache by id.
         const QUrl url = QUrl::fromLocalFile(sqliteFile);
-        return SQLiteDatabaseConnectionDetails::make(url, url, QStringLiteral("txn-sqlite"));
+        return SQLiteDatabaseConnectionDetails::make(url, url,
+                                                     QStringLiteral("txn-sqlite-") + QUuid::createUuid().toString(QUuid::Id128));
     }
     const bool postgres = engine == Engine::PostgreSQL;
     const std::shared_ptr<MorrowConnectorLibrary> library =
@@ -445,4 +456,384 @@ TEST(QueryTabTransactions, QuittingStopsTheStatementsStillGoingOnTheirServers)
     MorrowDatabaseConnectionPool::endDraining();
     if (document && document->window())
         document->window()->close();
+}
+
+namespace {
+
+// Every price of the table by id ("5,6"), as another session (or, for an
+// SQLite file, a handle of its own) reads them.
+std::string pricesSeen(MorrowDatabaseClient* client, const QString& table, const QString& sqliteFile)
+{
+    const QString query = QStringLiteral("SELECT price FROM %1 ORDER BY id").arg(table);
+    QStringList seen;
+    if (!client) {
+        SQLiteDatabase db(sqliteFile);
+        if (!db.open(SQLiteDatabase::OpenReadOnly))
+            return "unreadable";
+        auto cursor = db.executeQuery(query);
+        while (cursor && cursor->next())
+            seen.append(cursor->stringForColumnIndex(0));
+        return seen.join(u',').toStdString();
+    }
+    QBError error;
+    if (const std::shared_ptr<DatabaseResultSet> rows = client->executeQuery(query, &error)) {
+        while (rows->next(&error))
+            seen.append(rows->stringForColumnIndex(0).value_or(QStringLiteral("NULL")));
+    }
+    if (!error.isNull())
+        return "unread: " + error.localizedDescription().toStdString();
+    return seen.join(u',').toStdString();
+}
+
+// A table of two prices, (1, 5) and (2, 6), on the server or in a new
+// SQLite file; its name, unique on a server.
+QString makePriceTable(Engine engine, MorrowDatabaseClient* other, const QString& sqliteFile, const QString& stem)
+{
+    const QString table = engine == Engine::SQLite
+        ? QStringLiteral("prices")
+        : QStringLiteral("%1_%2").arg(stem, QUuid::createUuid().toString(QUuid::Id128).left(12));
+    const QStringList statements{QStringLiteral("CREATE TABLE %1 (id integer PRIMARY KEY, price integer)").arg(table),
+                                 QStringLiteral("INSERT INTO %1 VALUES (1, 5), (2, 6)").arg(table)};
+    if (engine == Engine::SQLite)
+        return makeSQLiteFile(sqliteFile, statements) ? table : QString();
+    QBError error;
+    for (const QString& statement : statements) {
+        if (!other->executeNonQuery(statement, &error)) {
+            ADD_FAILURE() << error.localizedDescription().toStdString();
+            return {};
+        }
+    }
+    return table;
+}
+
+void requireServer(Engine engine)
+{
+    if (engine == Engine::PostgreSQL)
+        MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    if (engine == Engine::MariaDB)
+        MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+}
+
+// A case's table of two prices and the details a tab opens it with, read by
+// another session; dropped when the case ends. The details come last: an
+// SQLite connection reads its file's tables as it is made.
+struct PriceTableCase {
+    PriceTableCase(Engine engine, const QString& stem)
+        : sqliteFile(folder.filePath(QStringLiteral("prices.sqlite"))),
+          other(engine == Engine::SQLite ? nullptr : otherSession(engine)),
+          table(other || engine == Engine::SQLite ? makePriceTable(engine, other.get(), sqliteFile, stem) : QString()),
+          details(table.isEmpty() ? nullptr : transactionServerDetails(engine, sqliteFile))
+    {
+    }
+    ~PriceTableCase()
+    {
+        if (!other)
+            return;
+        QBError error;
+        other->executeNonQuery(QStringLiteral("DROP TABLE %1").arg(table), &error);
+        other->disconnect();
+    }
+    bool ready() const { return details != nullptr; }
+    std::string seen() const { return pricesSeen(other.get(), table, sqliteFile); }
+
+    QTemporaryDir folder;
+    const QString sqliteFile;
+    const std::shared_ptr<MorrowDatabaseClient> other;
+    const QString table;
+    const std::shared_ptr<MorrowDBC> details;
+};
+
+} // namespace
+
+// Switching a tab to another connection, or to another database of its
+// server, ends the tab's session: with a transaction open it asks first, as
+// closing does, and each answer does what it says. Cancel leaves the tab on
+// its connection with its session, its transaction and the picker's title;
+// the connection and database the tab is on already end nothing.
+TEST(QueryTabTransactions, SwitchingATabsConnectionAsksAboutTheOpenTransaction)
+{
+    enum class Target { OtherDatabase, OtherConnection, Same };
+    struct Case {
+        const char* name;
+        Engine engine;
+        Target target;
+        const char* statements;
+        int response;
+        QStringList buttons; // empty: no question
+        const char* price;   // what another session sees after the answer
+        bool switches;
+    };
+    const char* update = "BEGIN;\nUPDATE %1 SET price = 10 WHERE id = 1;";
+    const Case cases[] = {
+        {"pg database commit", Engine::PostgreSQL, Target::OtherDatabase, update, QBOpenTransactions::commitResponse,
+         commitButtons, "10,6", true},
+        {"pg database roll back", Engine::PostgreSQL, Target::OtherDatabase, update, QBOpenTransactions::rollbackResponse,
+         commitButtons, "5,6", true},
+        {"pg connection cancel", Engine::PostgreSQL, Target::OtherConnection, update, QBOpenTransactions::cancelResponse,
+         commitButtons, "5,6", false},
+        {"pg aborted", Engine::PostgreSQL, Target::OtherDatabase,
+         "BEGIN;\nUPDATE %1 SET price = 10 WHERE id = 1;\nSELECT 1/0;", QBAlertFirstButtonReturn, rollbackButtons, "5,6", true},
+        {"pg autocommit", Engine::PostgreSQL, Target::OtherDatabase, "UPDATE %1 SET price = 10 WHERE id = 1;", 0, {}, "10,6", true},
+        {"pg same database", Engine::PostgreSQL, Target::Same, update, 0, {}, "5,6", false},
+        {"maria connection commit", Engine::MariaDB, Target::OtherConnection, update, QBOpenTransactions::commitResponse,
+         commitButtons, "10,6", true},
+        {"maria database cancel", Engine::MariaDB, Target::OtherDatabase, update, QBOpenTransactions::cancelResponse,
+         commitButtons, "5,6", false},
+        {"maria database roll back", Engine::MariaDB, Target::OtherDatabase, update, QBOpenTransactions::rollbackResponse,
+         commitButtons, "5,6", true},
+        {"sqlite connection commit", Engine::SQLite, Target::OtherConnection, update, QBOpenTransactions::commitResponse,
+         commitButtons, "10,6", true},
+        {"sqlite connection cancel", Engine::SQLite, Target::OtherConnection, update, QBOpenTransactions::cancelResponse,
+         commitButtons, "5,6", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        requireServer(c.engine);
+        // The connection switched to: PostgreSQL's, or MariaDB's for a PostgreSQL tab.
+        const Engine elsewhere = c.engine == Engine::PostgreSQL ? Engine::MariaDB : Engine::PostgreSQL;
+        if (c.target == Target::OtherConnection)
+            requireServer(elsewhere);
+        AnsweringDialogs dialogs;
+        dialogs.response = c.response;
+        LaunchedShell shell;
+        const PriceTableCase prices(c.engine, QStringLiteral("txn_switch"));
+        ASSERT_TRUE(prices.ready());
+        const std::shared_ptr<MorrowDBC>& details = prices.details;
+        const QString& table = prices.table;
+        const QPointer<Document> document = shell.delegate().documentController()->newDocument();
+        const TransactionTab made = runTransactionTab(document, details, QString::fromLatin1(c.statements).arg(table));
+        ASSERT_TRUE(made.tab);
+        const std::shared_ptr<MorrowDBC> before = made.tab->dbc();
+        ASSERT_TRUE(before);
+        const QString session = before->clientUUID();
+        const QString title = made.tab->serverDatabaseButtonTitle();
+
+        QStringList path;
+        if (c.target == Target::OtherConnection) {
+            const std::shared_ptr<MorrowDBC> target = transactionServerDetails(elsewhere, QString());
+            ASSERT_TRUE(target);
+            document->openDBC(target);
+            path = {target->connectionId(), target->database()};
+        } else {
+            const QString database = c.target == Target::Same ? before->database()
+                                     : c.engine == Engine::PostgreSQL ? QStringLiteral("template1")
+                                                                      : QStringLiteral("information_schema");
+            path = {before->connectionId(), database};
+        }
+        made.tab->changeServerByConnectionPath(path, true);
+        if (c.buttons.isEmpty()) {
+            EXPECT_TRUE(dialogs.alerts.isEmpty()) << alertTexts(dialogs);
+        } else {
+            ASSERT_FALSE(dialogs.alerts.isEmpty());
+            const QBAlert& asked = dialogs.alerts.first();
+            EXPECT_EQ(asked.buttons, c.buttons);
+            EXPECT_TRUE(asked.informativeText.contains(QStringLiteral("before switching the tab to “")))
+                << asked.informativeText.toStdString();
+        }
+        if (c.switches) {
+            ASSERT_TRUE(MorrowTest::waitUntil([&] { return made.tab->dbc() != before; }, std::chrono::seconds(30)))
+                << alertTexts(dialogs);
+            ASSERT_TRUE(made.tab->dbc());
+            EXPECT_EQ(made.tab->dbc()->connectionId(), path.first());
+            EXPECT_EQ(made.tab->dbc()->database(), path.value(1));
+            EXPECT_EQ(dialogs.alerts.size(), c.buttons.isEmpty() ? 0 : 1) << alertTexts(dialogs);
+            EXPECT_EQ(prices.seen(), c.price);
+        } else {
+            MorrowTest::pumpEvents(std::chrono::milliseconds(300));
+            ASSERT_TRUE(made.tab->dbc());
+            EXPECT_EQ(made.tab->dbc()->connectionId(), before->connectionId());
+            EXPECT_EQ(made.tab->dbc()->database(), before->database());
+            EXPECT_EQ(made.tab->dbc()->clientUUID(), session);
+            EXPECT_EQ(made.tab->serverDatabaseButtonTitle(), title);
+            EXPECT_EQ(prices.seen(), c.price);
+            // The transaction is still the tab's session's: committed at close, another session sees it.
+            dialogs.response = QBOpenTransactions::commitResponse;
+            document->mainTabController()->closeTab();
+            EXPECT_TRUE(MorrowTest::waitUntil([&] { return !made.script || made.script->isClosed(); }, std::chrono::seconds(30)));
+            EXPECT_EQ(prices.seen(), "10,6");
+        }
+        if (document && document->window())
+            document->window()->close();
+    }
+}
+
+namespace {
+
+// The first grid of the tab once its rows are in and its keys are known
+// (its edits can be applied); null after the time given.
+QBResultSetViewController* editableGrid(QBQueryTabViewController* tab)
+{
+    QBResultSetViewController* grid = nullptr;
+    MorrowTest::waitUntil(
+        [&] {
+            const auto grids = tab->queryTabResultsViewController()->resultViewHolder();
+            grid = grids.value(0);
+            return grid && grid->resultSet() && grid->resultSet()->finished() && grid->editController()->updateHelper();
+        },
+        std::chrono::seconds(30));
+    return grid && grid->editController()->updateHelper() ? grid : nullptr;
+}
+
+// A test that failed while an apply still waits on a row lock would wait
+// at its DROP TABLE too: the sessions holding locks on the table go.
+void endSessionsHoldingLocks(Engine engine, MorrowDatabaseClient& other, const QString& table)
+{
+    QBError error;
+    if (engine == Engine::PostgreSQL) {
+        other.executeQuery(QStringLiteral("SELECT pg_terminate_backend(l.pid) FROM pg_locks l WHERE l.relation = '%1'::regclass "
+                                          "AND l.pid <> pg_backend_pid()").arg(table), &error);
+        return;
+    }
+    QStringList sessions;
+    if (const auto rows = other.executeQuery(QStringLiteral("SELECT trx_mysql_thread_id FROM information_schema.innodb_trx "
+                                                            "WHERE trx_mysql_thread_id <> CONNECTION_ID()"), &error)) {
+        while (rows->next(&error))
+            sessions.append(rows->stringForColumnIndex(0).value_or(QString()));
+    }
+    for (const QString& session : sessions)
+        other.executeNonQuery(QStringLiteral("KILL %1").arg(session), &error);
+}
+
+} // namespace
+
+// A grid of a tab whose session holds a transaction applies its edits in
+// that transaction, on the tab's session: the apply returns (on another
+// session it would wait for the row lock the tab's own UPDATE holds, and the
+// tab could not commit while it waits), another session sees nothing until
+// the tab commits, and rolling back takes back the UPDATE and the edits
+// together. The grid shows the UPDATE's row as the tab's session sees it.
+TEST(QueryTabTransactions, AGridOfATabInATransactionAppliesItsEditsInThatTransaction)
+{
+    struct Case {
+        const char* name;
+        Engine engine;
+        int response;      // at the tab's close
+        const char* price; // what another session sees then
+    };
+    const Case cases[] = {
+        {"pg commit", Engine::PostgreSQL, QBOpenTransactions::commitResponse, "30,40"},
+        {"pg roll back", Engine::PostgreSQL, QBOpenTransactions::rollbackResponse, "5,6"},
+        {"maria commit", Engine::MariaDB, QBOpenTransactions::commitResponse, "30,40"},
+        {"maria roll back", Engine::MariaDB, QBOpenTransactions::rollbackResponse, "5,6"},
+        {"sqlite commit", Engine::SQLite, QBOpenTransactions::commitResponse, "30,40"},
+        {"sqlite roll back", Engine::SQLite, QBOpenTransactions::rollbackResponse, "5,6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        requireServer(c.engine);
+        AnsweringDialogs dialogs;
+        dialogs.response = c.response;
+        LaunchedShell shell;
+        const PriceTableCase prices(c.engine, QStringLiteral("txn_grid"));
+        ASSERT_TRUE(prices.ready());
+        const std::shared_ptr<MorrowDBC>& details = prices.details;
+        const QString& table = prices.table;
+        const QPointer<Document> document = shell.delegate().documentController()->newDocument();
+        const TransactionTab made = runTransactionTab(
+            document, details,
+            QStringLiteral("BEGIN;\nUPDATE %1 SET price = 10 WHERE id = 1;\nSELECT * FROM %1 ORDER BY id;").arg(table));
+        ASSERT_TRUE(made.tab);
+        QBResultSetViewController* grid = editableGrid(made.tab);
+        ASSERT_TRUE(grid);
+        EXPECT_EQ(grid->tableModel()->displayText(0, 1), QStringLiteral("10"));
+
+        // The row the tab's UPDATE locked, and one it did not.
+        QAbstractItemModel* model = grid->resultsTableView()->model();
+        model->setData(model->index(0, 1), QStringLiteral("30"));
+        model->setData(model->index(1, 1), QStringLiteral("40"));
+        QBResultSetEditController& editing = *grid->editController();
+        ASSERT_EQ(editing.updateHelper()->numberOfUpdates(), 2u);
+        std::optional<bool> applied;
+        editing.applyWithoutPreview(editing.updateHelper()->createQueryLoader(), [&](bool done) { applied = done; });
+        const bool returned = MorrowTest::waitUntil([&] { return applied.has_value(); }, std::chrono::seconds(30));
+        EXPECT_TRUE(returned) << "the apply waits for the lock the tab's own transaction holds";
+        if (!returned && prices.other) {
+            endSessionsHoldingLocks(c.engine, *prices.other, table);
+            MorrowTest::waitUntil([&] { return applied.has_value(); }, std::chrono::seconds(60));
+        }
+        EXPECT_TRUE(applied.value_or(false)) << alertTexts(dialogs);
+        EXPECT_TRUE(dialogs.alerts.isEmpty()) << alertTexts(dialogs);
+        // The tab's transaction is still open, and holds the edits with the UPDATE.
+        EXPECT_EQ(MorrowDatabaseConnectionPool::tabTransaction(made.tab->dbc()->clientUUID()), MorrowSessionTransaction::Open);
+        EXPECT_EQ(prices.seen(), "5,6");
+
+        dialogs.alerts.clear();
+        document->mainTabController()->closeTab();
+        EXPECT_TRUE(MorrowTest::waitUntil([&] { return !made.script || made.script->isClosed(); }, std::chrono::seconds(30)))
+            << alertTexts(dialogs);
+        ASSERT_EQ(dialogs.alerts.size(), 1) << alertTexts(dialogs);
+        EXPECT_EQ(dialogs.alerts.first().buttons, commitButtons);
+        EXPECT_EQ(prices.seen(), c.price);
+        if (document && document->window())
+            document->window()->close();
+    }
+}
+
+
+// A tab that moved its session to another schema (PostgreSQL's search path)
+// or database (MariaDB's USE, in a transaction) and shows an unqualified
+// table's rows: an edit of the grid changes the row it shows, not that of a
+// table of the same name where the connection's own default points.
+TEST(QueryTabTransactions, AGridEditChangesTheTableTheTabsSessionShowed)
+{
+    struct Case {
+        const char* name;
+        Engine engine;
+        bool inTransaction;
+    };
+    const Case cases[] = {
+        {"pg search path", Engine::PostgreSQL, false},
+        {"pg search path in a transaction", Engine::PostgreSQL, true},
+        {"maria use in a transaction", Engine::MariaDB, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        requireServer(c.engine);
+        AnsweringDialogs dialogs;
+        dialogs.response = QBOpenTransactions::commitResponse;
+        LaunchedShell shell;
+        const std::shared_ptr<MorrowDBC> details = transactionServerDetails(c.engine, QString());
+        ASSERT_TRUE(details);
+        const std::shared_ptr<MorrowDatabaseClient> other = otherSession(c.engine);
+        ASSERT_TRUE(other);
+        // The same table in the connection's own place and in another.
+        const QString table = makePriceTable(c.engine, other.get(), QString(), QStringLiteral("txn_seam"));
+        ASSERT_FALSE(table.isEmpty());
+        const QString place = QStringLiteral("txn_place_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+        QBError error;
+        const bool postgres = c.engine == Engine::PostgreSQL;
+        ASSERT_TRUE(other->executeNonQuery(QString::fromLatin1(postgres ? "CREATE SCHEMA %1" : "CREATE DATABASE %1").arg(place), &error)
+                    && other->executeNonQuery(QStringLiteral("CREATE TABLE %1.%2 (id integer PRIMARY KEY, price integer)").arg(place, table), &error)
+                    && other->executeNonQuery(QStringLiteral("INSERT INTO %1.%2 VALUES (1, 5), (2, 6)").arg(place, table), &error))
+            << error.localizedDescription().toStdString();
+        const QString move = postgres ? QStringLiteral("SET search_path TO %1;").arg(place) : QStringLiteral("USE %1;").arg(place);
+        const QPointer<Document> document = shell.delegate().documentController()->newDocument();
+        const TransactionTab made = runTransactionTab(
+            document, details,
+            QStringLiteral("%1\n%2UPDATE %3 SET price = 10 WHERE id = 2;\nSELECT * FROM %3 ORDER BY id;")
+                .arg(move, c.inTransaction ? QStringLiteral("BEGIN;\n") : QString(), table));
+        ASSERT_TRUE(made.tab);
+        QBResultSetViewController* grid = editableGrid(made.tab);
+        ASSERT_TRUE(grid);
+        QAbstractItemModel* model = grid->resultsTableView()->model();
+        model->setData(model->index(0, 1), QStringLiteral("30"));
+        QBResultSetEditController& editing = *grid->editController();
+        std::optional<bool> applied;
+        editing.applyWithoutPreview(editing.updateHelper()->createQueryLoader(), [&](bool done) { applied = done; });
+        const bool returned = MorrowTest::waitUntil([&] { return applied.has_value(); }, std::chrono::seconds(30));
+        EXPECT_TRUE(returned);
+        if (!returned)
+            endSessionsHoldingLocks(c.engine, *other, QStringLiteral("%1.%2").arg(place, table));
+        EXPECT_TRUE(applied.value_or(false)) << alertTexts(dialogs);
+        document->mainTabController()->closeTab();
+        EXPECT_TRUE(MorrowTest::waitUntil([&] { return !made.script || made.script->isClosed(); }, std::chrono::seconds(30)))
+            << alertTexts(dialogs);
+        EXPECT_EQ(pricesSeen(other.get(), QStringLiteral("%1.%2").arg(place, table), QString()), "30,10");
+        EXPECT_EQ(pricesSeen(other.get(), table, QString()), "5,6");
+        other->executeNonQuery(QStringLiteral("DROP TABLE %1").arg(table), &error);
+        other->executeNonQuery(QString::fromLatin1(postgres ? "DROP SCHEMA %1 CASCADE" : "DROP DATABASE %1").arg(place), &error);
+        other->disconnect();
+        if (document && document->window())
+            document->window()->close();
+    }
 }

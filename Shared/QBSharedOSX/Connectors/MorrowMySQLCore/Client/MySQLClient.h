@@ -79,6 +79,7 @@ public:
     MorrowSessionTransaction sessionTransaction() override;
     bool commitTransaction(QBError* error = nullptr) override;
     bool rollbackTransaction(QBError* error = nullptr) override;
+    bool rollbackToSavepoint(const QString& name, QBError* error = nullptr) override;
     // False after a ROLLBACK the server answered with warning 1196: a
     // table without transactions kept its changes.
     bool rollbackUndidEverything() const override { return m_rollbackComplete.load(); }
@@ -117,6 +118,8 @@ public:
     bool sessionReadsBackslashEscapes() override { return !sessionHasNoBackslashEscapes(); }
 
 private:
+    // A ROLLBACK or ROLLBACK TO SAVEPOINT, noting whether it undid everything.
+    bool rollbackWith(const QString& statement, QBError* error);
     struct Attempt;
     bool connectAttempt(Attempt& attempt, QBError* error);
     bool openHandle(Attempt& attempt, const QString& host, QBError* error);

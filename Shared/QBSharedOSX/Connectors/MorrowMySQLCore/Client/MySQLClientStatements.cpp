@@ -399,11 +399,21 @@ bool MySQLClient::commitTransaction(QBError* error)
 
 bool MySQLClient::rollbackTransaction(QBError* error)
 {
+    return rollbackWith(QStringLiteral("ROLLBACK"), error);
+}
+
+bool MySQLClient::rollbackToSavepoint(const QString& name, QBError* error)
+{
+    return rollbackWith(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name, error);
+}
+
+bool MySQLClient::rollbackWith(const QString& statement, QBError* error)
+{
     m_rollbackComplete.store(true);
-    if (!executeNonQuery(QStringLiteral("ROLLBACK"), error))
+    if (!executeNonQuery(statement, error))
         return false;
     // "Some non-transactional changed tables couldn't be rolled back" comes
-    // as a warning of the ROLLBACK itself.
+    // as a warning of the rollback itself.
     MYSQL* mysql = nullptr;
     {
         std::lock_guard lock(m_mutex);

@@ -144,7 +144,7 @@ bool MySQLEditRowHelper::applyChanges(QBError* error)
             if (update && matched == 0)
                 QBSetError(blockError, MorrowOneRowChange::errorForChangedRows(0, mySQLEditRowErrorDomain));
         },
-        QStringLiteral("MySQLEditRowHelper:applyChanges"), dbc(), &runError);
+        QStringLiteral("MySQLEditRowHelper:applyChanges"), dbc(), &runError, MorrowDatabaseConnectionPool::onTabSession(dbc()));
     QBSetError(error, runError);
     return runError.isNull();
 }

@@ -70,6 +70,8 @@ public:
     bool beginTransaction(QBError* error = nullptr) override;
     bool commitTransaction(QBError* error = nullptr) override;
     bool rollbackTransaction(QBError* error = nullptr) override;
+    // Oracle has no RELEASE SAVEPOINT: a savepoint lapses with its transaction.
+    bool releaseSavepoint(const QString&, QBError* = nullptr) override { return true; }
     bool isInTransaction() const;
     MorrowSessionTransaction sessionTransaction() override;
 

@@ -241,7 +241,7 @@ bool OracleEditRowHelper::applyChanges(QBError* error)
                                  keyTerms.join(QStringLiteral(" AND "))),
                         blockError);
         },
-        QStringLiteral("OracleEditRowHelper:applyChanges:"), dbc(), &runError);
+        QStringLiteral("OracleEditRowHelper:applyChanges:"), dbc(), &runError, MorrowDatabaseConnectionPool::onTabSession(dbc()));
     QBSetError(error, runError);
     return runError.isNull();
 }

@@ -82,6 +82,7 @@ public:
     QBError lastError() override;
     bool beginTransaction(QBError* error = nullptr) override;
     MorrowSessionTransaction sessionTransaction() override;
+    std::optional<QStringList> sessionTablePath(const QString& name, QBError* error = nullptr) override;
     bool commitTransaction(QBError* error = nullptr) override;
     bool rollbackTransaction(QBError* error = nullptr) override;
     std::shared_ptr<DatabaseResultSet> executeQuery(const QString& sql, QBError* error = nullptr) override;

@@ -104,6 +104,26 @@ MorrowSessionTransaction PostgresDatabaseClient::sessionTransaction()
     }
 }
 
+std::optional<QStringList> PostgresDatabaseClient::sessionTablePath(const QString& name, QBError* error)
+{
+    const auto escaper = dbc() ? dbc()->escaper() : nullptr;
+    if (!escaper || name.isEmpty())
+        return std::nullopt;
+    // to_regclass answers NULL for a name that means nothing, where a cast
+    // to regclass would fail (and with it an open transaction).
+    const QString query = QStringLiteral("SELECT n.nspname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON "
+                                         "n.oid = c.relnamespace WHERE c.oid = pg_catalog.to_regclass(%1)")
+                              .arg(escaper->escapeStringLiteral(escaper->escapeObject(name)));
+    const auto rows = executeQuery(query, error);
+    std::optional<QString> schema;
+    while (rows && rows->next(error))
+        schema = rows->stringForColumnIndex(0);
+    // A temporary table is this session's alone: its schema means nothing to another.
+    if (!schema || schema->isEmpty() || schema->startsWith(QStringLiteral("pg_temp")))
+        return std::nullopt;
+    return QStringList{*schema, name};
+}
+
 bool PostgresDatabaseClient::commitTransaction(QBError* error)
 {
     return executeNonQuery(QStringLiteral("COMMIT"), error);

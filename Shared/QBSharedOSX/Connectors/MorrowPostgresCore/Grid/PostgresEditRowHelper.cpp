@@ -162,7 +162,7 @@ bool PostgresEditRowHelper::applyChanges(QBError* error)
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
             MorrowOneRowChange::apply(*client, statement, editRowErrorDomain, blockError);
         },
-        QStringLiteral("PostgresEditRowHelper:applyChanges"), dbc(), &runError);
+        QStringLiteral("PostgresEditRowHelper:applyChanges"), dbc(), &runError, MorrowDatabaseConnectionPool::onTabSession(dbc()));
     QBSetError(error, runError);
     return runError.isNull();
 }

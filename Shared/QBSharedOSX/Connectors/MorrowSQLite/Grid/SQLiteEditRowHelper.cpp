@@ -257,7 +257,7 @@ bool SQLiteEditRowHelper::runStatement(const QString& statement, bool checkSingl
             }
             sqlite->releaseSavePointWithName(savePointName, blockError);
         },
-        QStringLiteral("SQLiteEditRowHelper:applyChanges:"), dbc(), &runError);
+        QStringLiteral("SQLiteEditRowHelper:applyChanges:"), dbc(), &runError, MorrowDatabaseConnectionPool::onTabSession(dbc()));
     if (runError) {
         QBSetError(error, runError);
         return false;
@@ -293,5 +293,5 @@ void SQLiteEditRowHelper::readBackRow()
             for (qsizetype index = 0; index < columns.size(); ++index)
                 columns.at(index)->setColumnCurrentValue(cursor->objectForColumnIndex(quint64(index)));
         },
-        QStringLiteral("SQLiteEditRowHelper:applyChanges:"), dbc(), &ignored);
+        QStringLiteral("SQLiteEditRowHelper:applyChanges:"), dbc(), &ignored, MorrowDatabaseConnectionPool::onTabSession(dbc()));
 }
