@@ -5,6 +5,7 @@
 #include <MorrowCore/Import/QBCSVDataTypeDetector.h>
 #include <MorrowCore/Import/QBDatabaseImportHelper.h>
 #include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDecimal.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
 
@@ -39,9 +40,23 @@ qsizetype nameIndex(QStringList& names, QHash<QString, qsizetype>& lookup, const
     return names.size() - 1;
 }
 
-QVariant jsonValue(const QJsonValue& value)
+QVariant jsonValue(const QJsonValue& value, const QByteArray& numberText)
 {
     switch (value.type()) {
+    case QJsonValue::Double:
+        if (!numberText.isEmpty()) {
+            // Qt's reader keeps no more than a double (or a 64-bit integer)
+            // of a number: -0 comes back as the integer 0, 1.50 as 1.5.
+            if (numberText != "-0") {
+                bool isInteger = false;
+                const qint64 integer = numberText.toLongLong(&isInteger);
+                if (isInteger)
+                    return integer;
+            }
+            if (const std::optional<QBDecimal> decimal = QBDecimal::fromText(numberText.constData(), numberText.size()))
+                return QVariant::fromValue(*decimal);
+        }
+        return value.toVariant();
     case QJsonValue::Null:
     case QJsonValue::Undefined:
         return QBNull();
@@ -77,6 +92,76 @@ constexpr qint64 scanReadSize = 1 << 20;
 bool isJSONSpace(int byte)
 {
     return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r';
+}
+
+// One past the end of the string whose opening quote is at the position.
+qsizetype jsonStringEnd(QByteArrayView text, qsizetype at)
+{
+    for (++at; at < text.size(); ++at) {
+        if (text[at] == '\\')
+            ++at;
+        else if (text[at] == '"')
+            return at + 1;
+    }
+    return text.size();
+}
+
+// One past the end of the value at the position.
+qsizetype jsonValueEnd(QByteArrayView text, qsizetype at)
+{
+    const char first = text[at];
+    if (first == '"')
+        return jsonStringEnd(text, at);
+    if (first == '{' || first == '[') {
+        int depth = 0;
+        while (at < text.size()) {
+            const char byte = text[at];
+            if (byte == '"') {
+                at = jsonStringEnd(text, at);
+                continue;
+            }
+            ++at;
+            if (byte == '{' || byte == '[')
+                ++depth;
+            else if ((byte == '}' || byte == ']') && --depth == 0)
+                break;
+        }
+        return at;
+    }
+    while (at < text.size() && !isJSONSpace(uchar(text[at])) && text[at] != ',' && text[at] != '}' && text[at] != ']')
+        ++at;
+    return at;
+}
+
+// The number members of an object's text, which Qt's reader found well formed.
+void collectMemberNumbers(QByteArrayView object, JSONNumberTexts& numbers)
+{
+    numbers.clear();
+    const auto skipSpace = [&object](qsizetype at) {
+        while (at < object.size() && isJSONSpace(uchar(object[at])))
+            ++at;
+        return at;
+    };
+    qsizetype at = skipSpace(1);
+    while (at < object.size() && object[at] == '"') {
+        const qsizetype keyEnd = jsonStringEnd(object, at);
+        const QByteArrayView key = object.sliced(at, keyEnd - at);
+        at = skipSpace(skipSpace(keyEnd) + 1);
+        if (at >= object.size())
+            return;
+        const qsizetype valueEnd = jsonValueEnd(object, at);
+        if (object[at] == '-' || (object[at] >= '0' && object[at] <= '9')) {
+            // A key with escapes is read as Qt reads it.
+            const QString name = key.contains('\\')
+                                     ? QJsonDocument::fromJson("[" + key.toByteArray() + "]").array().at(0).toString()
+                                     : QString::fromUtf8(key.sliced(1, key.size() - 2));
+            numbers.insert(name, object.sliced(at, valueEnd - at).toByteArray());
+        }
+        at = skipSpace(valueEnd);
+        if (at >= object.size() || object[at] != ',')
+            return;
+        at = skipSpace(at + 1);
+    }
 }
 
 } // namespace
@@ -208,7 +293,8 @@ bool JSONRecordScanner::element(const ObjectHandler& handler, bool* stopped, QBE
     }
     m_pos = end;
     if (value.isObject()) {
-        if (!handler(value.toObject(), m_base + m_pos))
+        collectMemberNumbers(bytes, m_numbers);
+        if (!handler(value.toObject(), m_numbers, m_base + m_pos))
             *stopped = true;
     } else if (!value.isNull() && m_logsSkipped) {
         QBLog(QStringLiteral("Object is not a dictonary. (is %1). Going to skip.").arg(jsonTypeName(value)));
@@ -619,7 +705,8 @@ private:
 
 // A JSON object as a row: each key's value at its name's position.
 template <typename Position>
-QVariantList jsonRow(const QJsonObject& object, qsizetype width, Position&& position)
+QVariantList jsonRow(const QJsonObject& object, const QBImportRecordFiles::JSONNumberTexts& numbers, qsizetype width,
+                     Position&& position)
 {
     QVariantList row(width, QBNull());
     for (auto it = object.begin(); it != object.end(); ++it) {
@@ -628,7 +715,8 @@ QVariantList jsonRow(const QJsonObject& object, qsizetype width, Position&& posi
             continue;
         if (index >= row.size())
             row.resize(index + 1, QBNull());
-        row[index] = QBImportRecordFiles::jsonValue(it.value());
+        const QJsonValue value = it.value();
+        row[index] = QBImportRecordFiles::jsonValue(value, value.isDouble() ? numbers.value(it.key()) : QByteArray());
     }
     return row;
 }
@@ -670,9 +758,10 @@ bool readJSONRecordBatches(QFile& file, NamePositions& positions, RecordBatches&
     scanner.setLogsSkipped(false);
     qint64 lastRead = 0;
     return scanner.scan(
-        [&](const QJsonObject& object, qint64 bytesRead) {
+        [&](const QJsonObject& object, const QBImportRecordFiles::JSONNumberTexts& numbers, qint64 bytesRead) {
             const qint64 bytes = bytesRead - std::exchange(lastRead, bytesRead);
-            return batches.add(jsonRow(object, positions.count(), positions), bytes, double(bytesRead) / size * 100.0);
+            return batches.add(jsonRow(object, numbers, positions.count(), positions), bytes,
+                               double(bytesRead) / size * 100.0);
         },
         error);
 }
@@ -721,8 +810,8 @@ std::optional<QBImportSourceData> QBCSVImportHelper::readJSONFirstPass(const QSt
     ReadProgress report(progress, stamp.size);
     QBImportRecordFiles::JSONRecordScanner scanner(file);
     const bool read = scanner.scan(
-        [&](const QJsonObject& object, qint64 bytesRead) {
-            summary.add(jsonRow(object, summary.width(), [&](const QString& name) { return summary.index(name); }));
+        [&](const QJsonObject& object, const QBImportRecordFiles::JSONNumberTexts& numbers, qint64 bytesRead) {
+            summary.add(jsonRow(object, numbers, summary.width(), [&](const QString& name) { return summary.index(name); }));
             report(bytesRead);
             return true;
         },

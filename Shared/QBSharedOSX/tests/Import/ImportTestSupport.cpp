@@ -1,11 +1,21 @@
 #include "Import/ImportTestSupport.h"
 
+#include <QBSharedOSX/Dialogs/QBDialogProvider.h>
+#include <QBSharedOSX/Import/ImportColumnMappingView.h>
 #include <QBSharedOSX/Import/ImportColumnMappingViewModel.h>
+#include <QBSharedOSX/Import/ImportColumnMappingWindowController.h>
+#include <QBSharedOSX/Import/QBCSVImportHelper.h>
+
+#include <QBCore/Platform/QBError.h>
 
 #include "MorrowTestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
+#include <QWidget>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +40,92 @@ bool waitLoaded(ImportColumnMappingViewModel& model)
 {
     return MorrowTest::waitUntil([&] { return !model.isLoadingTables() && !model.isLoadingTypes() && model.creationTable(); },
                                  std::chrono::seconds(20));
+}
+
+namespace {
+
+// Answers the import's open panel with one file and every alert with its
+// first button, keeping the alerts' texts.
+class RoundTripDialogs : public QBDialogProvider {
+public:
+    explicit RoundTripDialogs(QString file) : m_file(std::move(file)) { QBDialogProvider::setShared(this); }
+    ~RoundTripDialogs() override { QBDialogProvider::setShared(nullptr); }
+    void beginAlert(QWidget*, const QBAlert& alert, AlertCompletion completion) override
+    {
+        alerts.append(alert.messageText + u' ' + alert.informativeText);
+        delete alert.accessoryView;
+        if (completion)
+            completion(QBAlertFirstButtonReturn);
+    }
+    using QBDialogProvider::beginOpenPanel;
+    void beginOpenPanel(QWidget* parent, const QBOpenPanelOptions& options, OpenCompletion completion) override
+    {
+        // The CSV options stay as they start, the window their owner.
+        if (options.accessoryView) {
+            options.accessoryView->setParent(parent);
+            options.accessoryView->hide();
+        }
+        completion({m_file});
+    }
+    QStringList alerts;
+
+private:
+    QString m_file;
+};
+
+} // namespace
+
+QString exportThenImport(const std::shared_ptr<MorrowDBC>& dbc, const QStringList& source, const QStringList& target,
+                         MorrowTableExport::Format format, const QString& folder)
+{
+    const bool json = format == MorrowTableExport::Format::JSON;
+    MorrowTableExport::Request request;
+    request.tablePath = source;
+    request.dbc = dbc;
+    request.file = QDir(folder).filePath(json ? QStringLiteral("export.json") : QStringLiteral("export.csv"));
+    request.format = format;
+    std::optional<MorrowTableExport::Outcome> outcome;
+    MorrowTableExport::start(request, [&outcome](const MorrowTableExport::Outcome& ended) { outcome = ended; });
+    if (!MorrowTest::waitUntil([&] { return outcome.has_value(); }, std::chrono::seconds(60)))
+        return QStringLiteral("The export did not end.");
+    if (outcome->result != MorrowTableExport::Outcome::Result::Exported)
+        return QStringLiteral("The export failed: ") + outcome->error.localizedDescription();
+
+    RoundTripDialogs dialogs(request.file);
+    QWidget host;
+    host.resize(900, 600);
+    host.show();
+    QBCSVImportHelper helper(dbc, &host);
+    int finished = 0;
+    bool success = false;
+    QBError failure;
+    const auto finishedBlock = [&](bool ok, const QString&, const QBError& returned) {
+        ++finished;
+        success = ok;
+        failure = returned;
+    };
+    if (json)
+        helper.showJSONImportDialogDefaultTablePath(target, finishedBlock);
+    else
+        helper.showCSVImportDialogDefaultTablePath(target, finishedBlock);
+    if (!MorrowTest::waitUntil([&] { return helper.importTableColumnMappingWindowController() || finished > 0; },
+                               std::chrono::seconds(60)))
+        return QStringLiteral("The file was not read.");
+    ImportColumnMappingWindowController* window = helper.importTableColumnMappingWindowController();
+    if (!window)
+        return QStringLiteral("The file was not read: ") + failure.localizedDescription() + dialogs.alerts.join(u'\n');
+    ImportColumnMappingViewModel* model = window->viewModel();
+    const bool loaded = MorrowTest::waitUntil([&] { return !model->isLoadingTables() && !model->isLoadingTypes(); },
+                                              std::chrono::seconds(30));
+    if (!loaded || !model->isExistingTableSelected() || model->selectedTable()->tablePath() != target)
+        return QStringLiteral("The mapping window did not propose the table: ") + model->selectedTableID();
+    window->contentView()->importButton()->click();
+    if (!MorrowTest::waitUntil([&] { return finished > 0; }, std::chrono::seconds(60)))
+        return QStringLiteral("The import did not end: ") + model->errorMessage().value_or(QString());
+    if (!success)
+        return QStringLiteral("The import failed: ") + failure.localizedDescription() + model->errorMessage().value_or(QString())
+               + dialogs.alerts.join(u'\n');
+    return dialogs.alerts.join(u'\n');
 }
 
 } // namespace ImportTest

@@ -1,9 +1,15 @@
 #pragma once
 
+#include <QBSharedOSX/Export/MorrowTableExport.h>
+
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <memory>
 
 class ImportColumnMappingViewModel;
+class MorrowDBC;
 
 namespace ImportTest {
 
@@ -14,5 +20,13 @@ QString writeFile(const QString& folder, const QString& name, const QByteArray& 
 bool appear(ImportColumnMappingViewModel& model);
 // Waits until the model's tables and creation table are in (after the view asked for them).
 bool waitLoaded(ImportColumnMappingViewModel& model);
+
+// A table out through the program's table export (CSV with its default
+// options, or JSON) into a file in the folder, and that file back through
+// the import as a user runs it: the open panel answered with the file, the
+// mapping window proposing the target table (existing, with the source's
+// column names), Import pressed. Empty when both ran, else what failed.
+QString exportThenImport(const std::shared_ptr<MorrowDBC>& dbc, const QStringList& source, const QStringList& target,
+                         MorrowTableExport::Format format, const QString& folder);
 
 } // namespace ImportTest

@@ -234,6 +234,34 @@ TEST(QBImportRecordFiles, OnlyTheFormatsOwnNullIsNull)
     }
 }
 
+// A number keeps the text the file wrote: Qt's reader alone would give -0
+// as the integer 0, 1.50 as 1.5 and 25 digits as a double's 17.
+TEST(QBImportRecordFiles, JSONNumbersKeepTheirDigitsAndScale)
+{
+    QTemporaryDir folder;
+    const QString path = writeFile(folder.path(), QStringLiteral("numbers.json"),
+                                   R"([{"z": -0, "s": 1.50, "w": 123456789012345678901234.5, "b": 9007199254740993,)"
+                                   R"( "t": 1e-300, "k\u0041": 2.50, "q\"": -0.0, "x": "-0", "n": [1.50],)"
+                                   R"( "h": 92233720368547758070, "i": -12}])");
+    for (const auto& read : {wholeJSON, streamedJSON}) {
+        QBError error;
+        const std::optional<QBImportSourceData> data = read(path, &error);
+        ASSERT_TRUE(data) << error.localizedDescription().toStdString();
+        ASSERT_EQ(data->rows.size(), 1);
+        QStringList values;
+        for (qsizetype column = 0; column < data->columnNames.size(); ++column) {
+            const QVariant& value = data->rows.first().at(column);
+            values.append(data->columnNames.at(column) + u'=' + (value.metaType().id() == QMetaType::QString
+                                                                     ? QStringLiteral("QString:") + value.toString().simplified()
+                                                                     : recordValueText(value)));
+        }
+        EXPECT_EQ(values.join(u' ').toStdString(),
+                  "b=qlonglong:9007199254740993 h=QBDecimal:92233720368547758070 i=qlonglong:-12 kA=QBDecimal:2.50 "
+                  "n=QString:[ 1.5 ] q\"=QBDecimal:-0.0 s=QBDecimal:1.50 t=QBDecimal:1e-300 "
+                  "w=QBDecimal:123456789012345678901234.5 x=QString:-0 z=QBDecimal:-0");
+    }
+}
+
 TEST(QBImportRecordFiles, XMLReadTwiceEndsAsReadWhole)
 {
     const struct {
