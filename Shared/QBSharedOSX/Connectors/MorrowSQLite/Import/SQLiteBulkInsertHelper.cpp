@@ -40,7 +40,8 @@ const QStringList& numericTypePrefixes()
     static const QStringList prefixes{
         QStringLiteral("int"),     QStringLiteral("bigint"),     QStringLiteral("smallint"),
         QStringLiteral("money"),   QStringLiteral("smallmoney"), QStringLiteral("numeric"),
-        QStringLiteral("decimal"), QStringLiteral("float"),      QStringLiteral("real")};
+        QStringLiteral("decimal"), QStringLiteral("float"),      QStringLiteral("real"),
+        QStringLiteral("double")};
     return prefixes;
 }
 
@@ -130,6 +131,27 @@ std::optional<qint64> canonicalInteger(QStringView text)
     return negative ? qint64(0 - magnitude) : qint64(magnitude);
 }
 
+// The infinity a text spells as the exports write one ("inf", "-inf"), or
+// as SQLite's shell and other engines do ("Inf", "Infinity"), letter case
+// ignored. SQLite keeps such a word as text even in a REAL column, so an
+// exported infinity would come back as the text 'inf'.
+std::optional<double> infinityOfText(QStringView text)
+{
+    if (text.size() < 3 || text.size() > 9)
+        return std::nullopt;
+    const bool negative = text.front() == u'-';
+    const QStringView word = negative || text.front() == u'+' ? text.mid(1) : text;
+    if (word.compare(QLatin1String("inf"), Qt::CaseInsensitive) != 0
+        && word.compare(QLatin1String("infinity"), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+}
+
+bool isInfinite(const QVariant& value)
+{
+    return QBVariant::numberKind(value) == QBVariant::NumberKind::Floating && std::isinf(value.toDouble());
+}
+
 // The parameter form of literalForValue(): the same values, the same
 // column rules, nothing where no literal exists. Texts are appended to the
 // buffer as UTF-8.
@@ -156,6 +178,10 @@ bool bindingForValue(const QVariant& value, bool numeric, bool allowsNull, QStri
                 *binding = {Binding::Integer, *integer, 0, 0, 0};
                 return true;
             }
+            if (const std::optional<double> infinity = infinityOfText(string)) {
+                *binding = {Binding::Real, 0, *infinity, 0, 0};
+                return true;
+            }
             if (const std::optional<QString> number = QBCSVDataTypeDetector::plainNumberOfGroupedText(string))
                 return text(*number);
         }
@@ -174,8 +200,13 @@ bool bindingForValue(const QVariant& value, bool numeric, bool allowsNull, QStri
     }
     if (QBVariant::isNumber(value)) {
         const std::optional<QString> numberText = QBVariant::numberText(value);
-        if (!numberText)
-            return false;
+        if (!numberText) {
+            // A REAL infinity; NaN would be stored as NULL.
+            if (!numeric || !isInfinite(value))
+                return false;
+            *binding = {Binding::Real, 0, value.toDouble(), 0, 0};
+            return true;
+        }
         if (!numeric)
             return text(*numberText);
         switch (QBVariant::numberKind(value)) {
@@ -359,10 +390,11 @@ std::optional<QString> SQLiteBulkInsertHelper::literalForValue(const QVariant& v
         return std::nullopt;
     }
     if (QBVariant::isNumber(value)) {
-        // Nothing for a number SQL cannot spell, such as infinity.
+        // Nothing for NaN, which SQLite would store as NULL; the escaper
+        // spells an infinity as SQLite reads one.
         const std::optional<QString> text = QBVariant::numberText(value);
         if (!text)
-            return std::nullopt;
+            return numeric && isInfinite(value) ? std::optional<QString>(escaper->escapeColumnValue(value)) : std::nullopt;
         if (numeric)
             return escaper->escapeColumnValue(value);
         // A text column keeps the number as its text rather than losing it:
@@ -372,6 +404,8 @@ std::optional<QString> SQLiteBulkInsertHelper::literalForValue(const QVariant& v
     // An empty text stays empty whatever the column: every row keeps one meaning.
     if (value.metaType().id() == QMetaType::QString) {
         if (numeric) {
+            if (const std::optional<double> infinity = infinityOfText(value.toString()))
+                return escaper->escapeColumnValue(*infinity);
             if (const std::optional<QString> number = QBCSVDataTypeDetector::plainNumberOfGroupedText(value.toString()))
                 return quoted(*number);
         }

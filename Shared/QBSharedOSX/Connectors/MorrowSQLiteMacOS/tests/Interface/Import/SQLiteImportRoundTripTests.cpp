@@ -1,0 +1,113 @@
+// A table out through the program's CSV and JSON exports and back through
+// its import, compared with the source as the sqlite3 shell prints both.
+#include "Import/SQLiteImportTestSupport.h"
+
+#include "MorrowTestSupport.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Each column a case: its declared type and the values of the rows (SQL
+// literals), one row per value, the other columns NULL in it.
+struct SQLiteRoundTripColumn {
+    QString name;
+    QString type;
+    QStringList values;
+};
+
+const QList<SQLiteRoundTripColumn>& sqliteRoundTripColumns()
+{
+    static const QList<SQLiteRoundTripColumn> columns{
+        {QStringLiteral("r"), QStringLiteral("REAL"),
+         {QStringLiteral("9e999"), QStringLiteral("-9e999"), QStringLiteral("0.1"), QStringLiteral("1e-300"),
+          QStringLiteral("1.7976931348623157e308"), QStringLiteral("-2.5")}},
+        {QStringLiteral("d"), QStringLiteral("double"), {QStringLiteral("9e999"), QStringLiteral("0.25")}},
+        {QStringLiteral("n"), QStringLiteral("NUMERIC"),
+         {QStringLiteral("1.50"), QStringLiteral("9007199254740993"), QStringLiteral("-9e999")}},
+        {QStringLiteral("i"), QStringLiteral("INTEGER"),
+         {QStringLiteral("9007199254740993"), QStringLiteral("-9223372036854775808")}},
+        {QStringLiteral("t"), QStringLiteral("TEXT"),
+         {QStringLiteral("'NULL'"), QStringLiteral("''"), QStringLiteral("'inf'"), QStringLiteral("'-0'"),
+          QStringLiteral("'1.50'"), QStringLiteral("'Zoë 😀'")}},
+    };
+    return columns;
+}
+
+// The sqlite3 shell's lines for the statement: empty and the error output in *failure when it failed.
+QStringList sqliteShellLines(const QString& path, const QString& statement, QString* failure)
+{
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), path, statement});
+    if (!shell.waitForFinished(30000)) {
+        *failure = QStringLiteral("sqlite3 did not finish");
+        return {};
+    }
+    *failure = QString::fromUtf8(shell.readAllStandardError());
+    return QString::fromUtf8(shell.readAllStandardOutput()).split(u'\n');
+}
+
+} // namespace
+
+TEST(SQLiteImportRoundTrip, ExportedRowsImportBackAsTheyWere)
+{
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("round.sqlite"));
+    QStringList definitions{QStringLiteral("id INTEGER PRIMARY KEY")};
+    QStringList inserts;
+    QStringList shown{QStringLiteral("id")};
+    for (const SQLiteRoundTripColumn& column : sqliteRoundTripColumns()) {
+        definitions.append(column.name + u' ' + column.type);
+        shown.append(QStringLiteral("quote(%1), typeof(%1)").arg(column.name));
+        for (const QString& value : column.values)
+            inserts.append(QStringLiteral("INSERT INTO source (id, %1) VALUES (%2, %3)")
+                               .arg(column.name)
+                               .arg(inserts.size() + 1)
+                               .arg(value));
+    }
+    inserts.append(QStringLiteral("INSERT INTO source (id) VALUES (%1)").arg(inserts.size() + 1));
+    const QString definition = definitions.join(QStringLiteral(", "));
+    QStringList statements{QStringLiteral("CREATE TABLE source (%1)").arg(definition),
+                           QStringLiteral("CREATE TABLE json_copy (%1)").arg(definition),
+                           QStringLiteral("CREATE TABLE csv_copy (%1)").arg(definition)};
+    statements.append(inserts);
+    const std::shared_ptr<MorrowDBC> dbc = ImportTest::sqliteDatabase(path, statements);
+
+    const auto rows = [&](const QString& table) {
+        QString failure;
+        const QStringList lines =
+            sqliteShellLines(path, QStringLiteral("SELECT %1 FROM %2 ORDER BY id").arg(shown.join(QStringLiteral(", ")), table),
+                             &failure);
+        EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+        return lines;
+    };
+    const QStringList source = rows(QStringLiteral("source"));
+    ASSERT_GT(source.size(), 10);
+
+    const struct {
+        MorrowTableExport::Format format;
+        QString table;
+    } formats[] = {{MorrowTableExport::Format::JSON, QStringLiteral("json_copy")},
+                   {MorrowTableExport::Format::CSV, QStringLiteral("csv_copy")}};
+    for (const auto& format : formats) {
+        SCOPED_TRACE(format.table.toStdString());
+        QTemporaryDir exportFolder;
+        const QString failure = ImportTest::exportThenImport(dbc, {QStringLiteral("source")}, {format.table}, format.format,
+                                                             exportFolder.path());
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+        const QStringList copy = rows(format.table);
+        ASSERT_EQ(copy.size(), source.size());
+        for (qsizetype row = 0; row < source.size(); ++row) {
+            QString expected = source.at(row);
+            // CSV has no NULL of its own: the export writes NULL as the text
+            // NULL, which the import reads as NULL.
+            if (format.format == MorrowTableExport::Format::CSV)
+                expected.replace(QStringLiteral("'NULL'|text"), QStringLiteral("NULL|null"));
+            EXPECT_EQ(copy.at(row).toStdString(), expected.toStdString());
+        }
+    }
+}
