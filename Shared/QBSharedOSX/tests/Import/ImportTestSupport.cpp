@@ -90,8 +90,14 @@ QString exportThenImport(const std::shared_ptr<MorrowDBC>& dbc, const QStringLis
         return QStringLiteral("The export did not end.");
     if (outcome->result != MorrowTableExport::Outcome::Result::Exported)
         return QStringLiteral("The export failed: ") + outcome->error.localizedDescription();
+    return importFile(dbc, request.file, target, format);
+}
 
-    RoundTripDialogs dialogs(request.file);
+QString importFile(const std::shared_ptr<MorrowDBC>& dbc, const QString& file, const QStringList& target,
+                   MorrowTableExport::Format format)
+{
+    const bool json = format == MorrowTableExport::Format::JSON;
+    RoundTripDialogs dialogs(file);
     QWidget host;
     host.resize(900, 600);
     host.show();
@@ -117,15 +123,25 @@ QString exportThenImport(const std::shared_ptr<MorrowDBC>& dbc, const QStringLis
     ImportColumnMappingViewModel* model = window->viewModel();
     const bool loaded = MorrowTest::waitUntil([&] { return !model->isLoadingTables() && !model->isLoadingTypes(); },
                                               std::chrono::seconds(30));
-    if (!loaded || !model->isExistingTableSelected() || model->selectedTable()->tablePath() != target)
-        return QStringLiteral("The mapping window did not propose the table: ") + model->selectedTableID();
+    if (!loaded || !model->isExistingTableSelected() || model->selectedTable()->tablePath() != target) {
+        QStringList tables;
+        for (const QBImportTableModelPtr& table : model->tables())
+            tables.append(table->tablePath().join(u'.'));
+        return QStringLiteral("The mapping window proposed %1 of %2").arg(model->selectedTableID(), tables.join(u' '));
+    }
     window->contentView()->importButton()->click();
-    if (!MorrowTest::waitUntil([&] { return finished > 0; }, std::chrono::seconds(60)))
-        return QStringLiteral("The import did not end: ") + model->errorMessage().value_or(QString());
-    if (!success)
-        return QStringLiteral("The import failed: ") + failure.localizedDescription() + model->errorMessage().value_or(QString())
-               + dialogs.alerts.join(u'\n');
-    return dialogs.alerts.join(u'\n');
+    // A failed run leaves the window up with its error, which it shows in
+    // an alert; a finished one may have closed it, so the model is read
+    // only before.
+    const bool ended = MorrowTest::waitUntil(
+        [&] { return finished > 0 || (!model->isImporting() && (model->errorMessage() || !dialogs.alerts.isEmpty())); },
+        std::chrono::seconds(60));
+    if (finished > 0)
+        return success ? dialogs.alerts.join(u'\n')
+                       : QStringLiteral("The import failed: ") + failure.localizedDescription() + dialogs.alerts.join(u'\n');
+    if (!ended)
+        return QStringLiteral("The import did not end.");
+    return QStringLiteral("The import failed: ") + model->errorMessage().value_or(QString()) + dialogs.alerts.join(u'\n');
 }
 
 } // namespace ImportTest

@@ -28,5 +28,10 @@ bool waitLoaded(ImportColumnMappingViewModel& model);
 // column names), Import pressed. Empty when both ran, else what failed.
 QString exportThenImport(const std::shared_ptr<MorrowDBC>& dbc, const QStringList& source, const QStringList& target,
                          MorrowTableExport::Format format, const QString& folder);
+// The second half of it: a CSV or JSON file through the import into the
+// target table. Empty when the import ran, else what failed (the alerts
+// shown included).
+QString importFile(const std::shared_ptr<MorrowDBC>& dbc, const QString& file, const QStringList& target,
+                   MorrowTableExport::Format format);
 
 } // namespace ImportTest
