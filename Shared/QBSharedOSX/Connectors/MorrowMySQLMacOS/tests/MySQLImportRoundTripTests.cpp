@@ -38,6 +38,8 @@ const QList<MySQLRoundTripColumn>& mysqlRoundTripColumns()
         {QStringLiteral("ubig"), QStringLiteral("BIGINT UNSIGNED"), {QStringLiteral("18446744073709551615")}},
         {QStringLiteral("note"), QStringLiteral("TEXT"),
          {QStringLiteral("'NULL'"), QStringLiteral("''"), QStringLiteral("'inf'"), QStringLiteral("'Zoë 😀'")}},
+        {QStringLiteral("raw"), QStringLiteral("VARBINARY(16)"), {QStringLiteral("x'00ff41'"), QStringLiteral("x''")}},
+        {QStringLiteral("lob"), QStringLiteral("BLOB"), {QStringLiteral("x'0a0d5c27'")}},
     };
     return columns;
 }
@@ -77,7 +79,7 @@ TEST(MySQLImportRoundTrip, ExportedRowsImportBackAsTheyWere)
         QString failure;
         const QString text = MySQLTest::mariadb(
             {database, QStringLiteral("-e"),
-             QStringLiteral("SELECT id, d, wide, money2, big, ubig, IFNULL(note, '<NULL>'), note IS NULL "
+             QStringLiteral("SELECT id, d, wide, money2, big, ubig, IFNULL(note, '<NULL>'), note IS NULL, HEX(raw), raw IS NULL, HEX(lob) "
                             "FROM %1 ORDER BY id")
                  .arg(table)},
             QByteArray(), &failure);
@@ -105,7 +107,8 @@ TEST(MySQLImportRoundTrip, ExportedRowsImportBackAsTheyWere)
             // CSV has no NULL of its own: the export writes NULL as the text
             // NULL, which the import reads as NULL.
             if (format.format == MorrowTableExport::Format::CSV)
-                expected.replace(QRegularExpression(QStringLiteral("\tNULL\t0$")), QStringLiteral("\t<NULL>\t1"));
+                expected.replace(QRegularExpression(QStringLiteral("\tNULL\t0(\t[^\t]*\t[01]\t[^\t]*)$")),
+                                 QStringLiteral("\t<NULL>\t1\\1"));
             EXPECT_EQ(copy.at(row).toStdString(), expected.toStdString());
         }
     }

@@ -7,6 +7,7 @@
 #include "Wrapper/SQLiteDatabase.h"
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include "Escaping/SQLiteEscaper.h"
+#include <MorrowCore/Export/QBExporter.h>
 #include <MorrowCore/Grid/QBNullPlaceholder.h>
 #include <MorrowCore/Import/QBCSVDataTypeDetector.h>
 #include <MorrowHelpers/Import/ImportHelperSettings.h>
@@ -61,7 +62,7 @@ using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 // How one value goes to its parameter; texts sit in the row's UTF-8 buffer.
 struct Binding {
-    enum Kind { Null, Integer, Real, Text } kind = Null;
+    enum Kind { Null, Integer, Real, Text, Blob } kind = Null;
     qint64 integer = 0;
     double real = 0;
     qsizetype offset = 0;
@@ -155,7 +156,7 @@ bool isInfinite(const QVariant& value)
 // The parameter form of literalForValue(): the same values, the same
 // column rules, nothing where no literal exists. Texts are appended to the
 // buffer as UTF-8.
-bool bindingForValue(const QVariant& value, bool numeric, bool allowsNull, QStringEncoder& encoder,
+bool bindingForValue(const QVariant& value, bool numeric, bool binary, bool allowsNull, QStringEncoder& encoder,
                      QByteArray& buffer, qsizetype& used, Binding* binding)
 {
     const auto text = [&](QStringView view) {
@@ -172,6 +173,16 @@ bool bindingForValue(const QVariant& value, bool numeric, bool allowsNull, QStri
     // empty: it became NULL already when the user asked for that.
     if (value.metaType().id() == QMetaType::QString) {
         const QString& string = *static_cast<const QString*>(value.constData());
+        if (binary) {
+            if (const std::optional<QByteArray> bytes = QBExporter::bytesOfGenericTextForm(string)) {
+                if (buffer.size() < used + bytes->size())
+                    buffer.resize(std::max(used + bytes->size(), buffer.size() * 2));
+                std::copy(bytes->cbegin(), bytes->cend(), buffer.begin() + used);
+                *binding = {Binding::Blob, 0, 0, used, bytes->size()};
+                used += bytes->size();
+                return true;
+            }
+        }
         // Bound as the integer a numeric column would make of the text anyway.
         if (numeric) {
             if (const std::optional<qint64> integer = canonicalInteger(string)) {
@@ -372,8 +383,13 @@ bool SQLiteBulkInsertHelper::isNumericType(const QString& type)
     return false;
 }
 
-std::optional<QString> SQLiteBulkInsertHelper::literalForValue(const QVariant& value, bool numeric,
-                                                               bool allowsNull) const
+bool SQLiteBulkInsertHelper::isBinaryType(const QString& type)
+{
+    return type.contains(QLatin1String("blob"), Qt::CaseInsensitive);
+}
+
+std::optional<QString> SQLiteBulkInsertHelper::literalForValue(const QVariant& value, bool numeric, bool allowsNull,
+                                                               bool binary) const
 {
     const std::shared_ptr<MorrowEscapingProtocol> escaper =
         dbc() ? dbc()->escaper() : SQLiteDatabaseConnectionDetails::sharedEscaper();
@@ -403,6 +419,10 @@ std::optional<QString> SQLiteBulkInsertHelper::literalForValue(const QVariant& v
     }
     // An empty text stays empty whatever the column: every row keeps one meaning.
     if (value.metaType().id() == QMetaType::QString) {
+        if (binary) {
+            if (const std::optional<QByteArray> bytes = QBExporter::bytesOfGenericTextForm(value.toString()))
+                return escaper->escapeColumnValue(*bytes);
+        }
         if (numeric) {
             if (const std::optional<double> infinity = infinityOfText(value.toString()))
                 return escaper->escapeColumnValue(*infinity);
@@ -427,12 +447,14 @@ bool SQLiteBulkInsertHelper::bulkInsert(const BatchSource& nextBatch, const Prog
         dbc() ? dbc()->escaper() : SQLiteDatabaseConnectionDetails::sharedEscaper();
 
     QList<bool> numericFlags;
+    QList<bool> binaryFlags;
     QList<bool> nullFlags;
     QStringList columnNames;
     QStringList displayNames;
     for (const QBImportColumnMappingPtr& mapping : mappings) {
         const QString name = mapping->mappedColumnName().value_or(QString());
         numericFlags.append(isNumericType(columnTypeOf(*mapping)));
+        binaryFlags.append(isBinaryType(columnTypeOf(*mapping)));
         nullFlags.append(mapping->allowsNull());
         columnNames.append(escaper->escapeObject(name));
         displayNames.append(name);
@@ -551,6 +573,10 @@ bool SQLiteBulkInsertHelper::bulkInsert(const BatchSource& nextBatch, const Prog
                     sqlite3_bind_text64(statement, parameter, texts + binding.offset, sqlite3_uint64(binding.length),
                                         SQLITE_STATIC, SQLITE_UTF8);
                     break;
+                case Binding::Blob:
+                    sqlite3_bind_blob64(statement, parameter, texts + binding.offset, sqlite3_uint64(binding.length),
+                                        SQLITE_STATIC);
+                    break;
                 }
             }
         };
@@ -578,7 +604,8 @@ bool SQLiteBulkInsertHelper::bulkInsert(const BatchSource& nextBatch, const Prog
                 if (row.size() != mappings.size())
                     return columnCountError(rowNumber, row.size());
                 for (qsizetype column = 0; column < row.size(); ++column) {
-                    if (!bindingForValue(row.at(column), numericFlags.at(column), nullFlags.at(column), encoder, buffer,
+                    if (!bindingForValue(row.at(column), numericFlags.at(column), binaryFlags.at(column), nullFlags.at(column),
+                                         encoder, buffer,
                                          used, &rowBindings[column]))
                         return valueError(rowNumber, column, row.at(column));
                 }
@@ -655,7 +682,8 @@ bool SQLiteBulkInsertHelper::bulkInsert(const BatchSource& nextBatch, const Prog
             literals.reserve(row.size());
             for (qsizetype column = 0; column < row.size(); ++column) {
                 const QVariant& value = row.at(column);
-                const std::optional<QString> literal = literalForValue(value, numericFlags.at(column), nullFlags.at(column));
+                const std::optional<QString> literal =
+                    literalForValue(value, numericFlags.at(column), nullFlags.at(column), binaryFlags.at(column));
                 if (!literal || literal->isEmpty())
                     return fail(valueError(rowNumber, column, value));
                 literals.append(*literal);

@@ -291,6 +291,15 @@ TEST_F(SQLiteImportTest, ValueLiterals)
         EXPECT_EQ(helper.literalForValue(test.value, test.numeric, test.allowsNull), test.literal)
             << test.value.typeName() << " " << test.value.toString().toStdString();
 
+    // Bytes as the exports write them, in a column of bytes only.
+    EXPECT_EQ(helper.literalForValue(QStringLiteral("0x00FF41"), false, true, true), QStringLiteral("X'00ff41'"));
+    EXPECT_EQ(helper.literalForValue(QStringLiteral("0x"), false, true, true), QStringLiteral("X''"));
+    EXPECT_EQ(helper.literalForValue(QStringLiteral("0xABC"), false, true, true), QStringLiteral("'0xABC'"));
+    EXPECT_EQ(helper.literalForValue(QStringLiteral("0x00FF41"), false, true, false), QStringLiteral("'0x00FF41'"));
+    for (const char* type : {"BLOB", "blob", "LONGBLOB"})
+        EXPECT_TRUE(SQLiteBulkInsertHelper::isBinaryType(QString::fromLatin1(type))) << type;
+    for (const char* type : {"TEXT", "", "binary", "INTEGER"})
+        EXPECT_FALSE(SQLiteBulkInsertHelper::isBinaryType(QString::fromLatin1(type))) << type;
     for (const char* type : {"INTEGER", "int", "BigInt", "smallmoney", "numeric(10,2)", "DECIMAL", "float", "REAL", "double"})
         EXPECT_TRUE(SQLiteBulkInsertHelper::isNumericType(QString::fromLatin1(type))) << type;
     for (const char* type : {"TEXT", "varchar(8)", "blob", "", "date"})

@@ -34,6 +34,7 @@ const QList<SQLiteRoundTripColumn>& sqliteRoundTripColumns()
         {QStringLiteral("t"), QStringLiteral("TEXT"),
          {QStringLiteral("'NULL'"), QStringLiteral("''"), QStringLiteral("'inf'"), QStringLiteral("'-0'"),
           QStringLiteral("'1.50'"), QStringLiteral("'Zoë 😀'")}},
+        {QStringLiteral("b"), QStringLiteral("BLOB"), {QStringLiteral("x'00ff41'"), QStringLiteral("x''")}},
     };
     return columns;
 }
