@@ -3,6 +3,8 @@
 #include <QBSharedOSX/Import/QBCSVImportHelper.h>
 #include <QBSharedOSX/Import/QBImportRecordFiles.h>
 
+#include <MorrowCore/Export/JSONExporter.h>
+#include <MorrowCore/Export/XMLExporter.h>
 #include <MorrowCore/Grid/QBNullPlaceholder.h>
 #include <MorrowCore/Import/QBCSVDataTypeDetector.h>
 #include <MorrowCore/Import/QBDatabaseImportHelper.h>
@@ -10,11 +12,15 @@
 #include <QBCore/Platform/QBNull.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using ImportTest::writeFile;
 
@@ -259,6 +265,60 @@ TEST(QBImportRecordFiles, JSONNumbersKeepTheirDigitsAndScale)
                   "b=qlonglong:9007199254740993 h=QBDecimal:92233720368547758070 i=qlonglong:-12 kA=QBDecimal:2.50 "
                   "n=QString:[ 1.5 ] q\"=QBDecimal:-0.0 s=QBDecimal:1.50 t=QBDecimal:1e-300 "
                   "w=QBDecimal:123456789012345678901234.5 x=QString:-0 z=QBDecimal:-0");
+    }
+}
+
+// The program's own XML and JSON exports read back as they were written:
+// NULL (an absent attribute, a JSON null) apart from the empty text and the
+// text "NULL", and every character of a text, breaks and tabs included.
+TEST(QBImportRecordFiles, TheExportsReadBackAsTheyWereWritten)
+{
+    QTemporaryDir folder;
+    const QStringList headers{QStringLiteral("id"), QStringLiteral("a"), QStringLiteral("b")};
+    const QList<QVariantList> written{
+        {1, QString(), QBNull()},
+        {2, QStringLiteral("NULL"), QStringLiteral("null")},
+        {3, QStringLiteral("line\nbreak\ttab\r"), QStringLiteral("  <&>\"' Zoë 😀  ")},
+        {4, QBNull(), QStringLiteral("")},
+    };
+    QVariantList rows;
+    for (const QVariantList& row : written)
+        rows.append(QVariant(row));
+    const struct {
+        const char* name;
+        std::function<bool(const QString&, QBError*)> write;
+        OnePass read;
+    } formats[] = {
+        {"rows.xml",
+         [&](const QString& path, QBError* error) {
+             return XMLExporter().exportData(rows, QVariantList(headers.cbegin(), headers.cend()), QUrl::fromLocalFile(path),
+                                             nullptr, error);
+         },
+         streamedXML},
+        {"rows.json",
+         [&](const QString& path, QBError* error) {
+             return JSONExporter().exportData(rows, QVariantList(headers.cbegin(), headers.cend()), QUrl::fromLocalFile(path),
+                                              nullptr, error);
+         },
+         streamedJSON},
+    };
+    for (const auto& format : formats) {
+        SCOPED_TRACE(format.name);
+        const QString path = QDir(folder.path()).filePath(QString::fromLatin1(format.name));
+        QBError error;
+        ASSERT_TRUE(format.write(path, &error)) << error.localizedDescription().toStdString();
+        const std::optional<QBImportSourceData> data = format.read(path, &error);
+        ASSERT_TRUE(data) << error.localizedDescription().toStdString();
+        ASSERT_EQ(data->rows.size(), written.size());
+        for (qsizetype column = 1; column < headers.size(); ++column) {
+            // Qt's reader gives a JSON object's keys in its own order.
+            const qsizetype read = data->columnNames.indexOf(headers.at(column));
+            ASSERT_GE(read, 0) << headers.at(column).toStdString();
+            for (qsizetype row = 0; row < written.size(); ++row)
+                EXPECT_EQ(recordValueText(data->rows.at(row).at(read)).toStdString(),
+                          recordValueText(written.at(row).at(column)).toStdString())
+                    << "row " << row << " column " << column;
+        }
     }
 }
 

@@ -37,7 +37,8 @@ const QList<MySQLRoundTripColumn>& mysqlRoundTripColumns()
          {QStringLiteral("9007199254740993"), QStringLiteral("-9223372036854775808")}},
         {QStringLiteral("ubig"), QStringLiteral("BIGINT UNSIGNED"), {QStringLiteral("18446744073709551615")}},
         {QStringLiteral("note"), QStringLiteral("TEXT"),
-         {QStringLiteral("'NULL'"), QStringLiteral("''"), QStringLiteral("'inf'"), QStringLiteral("'Zoë 😀'")}},
+         {QStringLiteral("'NULL'"), QStringLiteral("''"), QStringLiteral("'inf'"), QStringLiteral("'Zoë 😀'"),
+          QStringLiteral("CONCAT('a', CHAR(0), 'b')")}},
         {QStringLiteral("raw"), QStringLiteral("VARBINARY(16)"), {QStringLiteral("x'00ff41'"), QStringLiteral("x''")}},
         {QStringLiteral("lob"), QStringLiteral("BLOB"), {QStringLiteral("x'0a0d5c27'")}},
     };
@@ -74,12 +75,12 @@ TEST(MySQLImportRoundTrip, ExportedRowsImportBackAsTheyWere)
         MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE IF EXISTS %1, %2, %3").arg(source, jsonCopy, csvCopy)});
     });
 
-    // The client's text of every value, binary columns in hex.
+    // The client's text of every value, texts and binary columns in hex.
     const auto rows = [&](const QString& table) {
         QString failure;
         const QString text = MySQLTest::mariadb(
             {database, QStringLiteral("-e"),
-             QStringLiteral("SELECT id, d, wide, money2, big, ubig, IFNULL(note, '<NULL>'), note IS NULL, HEX(raw), raw IS NULL, HEX(lob) "
+             QStringLiteral("SELECT id, d, wide, money2, big, ubig, IFNULL(HEX(note), '<NULL>'), note IS NULL, HEX(raw), raw IS NULL, HEX(lob) "
                             "FROM %1 ORDER BY id")
                  .arg(table)},
             QByteArray(), &failure);
@@ -107,7 +108,7 @@ TEST(MySQLImportRoundTrip, ExportedRowsImportBackAsTheyWere)
             // CSV has no NULL of its own: the export writes NULL as the text
             // NULL, which the import reads as NULL.
             if (format.format == MorrowTableExport::Format::CSV)
-                expected.replace(QRegularExpression(QStringLiteral("\tNULL\t0(\t[^\t]*\t[01]\t[^\t]*)$")),
+                expected.replace(QRegularExpression(QStringLiteral("\t4E554C4C\t0(\t[^\t]*\t[01]\t[^\t]*)$")),
                                  QStringLiteral("\t<NULL>\t1\\1"));
             EXPECT_EQ(copy.at(row).toStdString(), expected.toStdString());
         }

@@ -33,7 +33,8 @@ const QList<SQLiteRoundTripColumn>& sqliteRoundTripColumns()
          {QStringLiteral("9007199254740993"), QStringLiteral("-9223372036854775808")}},
         {QStringLiteral("t"), QStringLiteral("TEXT"),
          {QStringLiteral("'NULL'"), QStringLiteral("''"), QStringLiteral("'inf'"), QStringLiteral("'-0'"),
-          QStringLiteral("'1.50'"), QStringLiteral("'Zoë 😀'")}},
+          QStringLiteral("'1.50'"), QStringLiteral("'Zoë 😀'"), QStringLiteral("'a' || char(0) || 'b'"),
+          QStringLiteral("'line\nbreak'")}},
         {QStringLiteral("b"), QStringLiteral("BLOB"), {QStringLiteral("x'00ff41'"), QStringLiteral("x''")}},
     };
     return columns;
@@ -63,7 +64,7 @@ TEST(SQLiteImportRoundTrip, ExportedRowsImportBackAsTheyWere)
     QStringList shown{QStringLiteral("id")};
     for (const SQLiteRoundTripColumn& column : sqliteRoundTripColumns()) {
         definitions.append(column.name + u' ' + column.type);
-        shown.append(QStringLiteral("quote(%1), typeof(%1)").arg(column.name));
+        shown.append(QStringLiteral("quote(%1), typeof(%1), length(CAST(%1 AS BLOB))").arg(column.name));
         for (const QString& value : column.values)
             inserts.append(QStringLiteral("INSERT INTO source (id, %1) VALUES (%2, %3)")
                                .arg(column.name)
@@ -107,7 +108,7 @@ TEST(SQLiteImportRoundTrip, ExportedRowsImportBackAsTheyWere)
             // CSV has no NULL of its own: the export writes NULL as the text
             // NULL, which the import reads as NULL.
             if (format.format == MorrowTableExport::Format::CSV)
-                expected.replace(QStringLiteral("'NULL'|text"), QStringLiteral("NULL|null"));
+                expected.replace(QStringLiteral("'NULL'|text|4"), QStringLiteral("NULL|null|"));
             EXPECT_EQ(copy.at(row).toStdString(), expected.toStdString());
         }
     }
