@@ -1174,12 +1174,12 @@ std::optional<QBImportSourceData> QBCSVImportHelper::readJSON(const QString& pat
         QBSetError(error, importError(QStringLiteral("The file could not be opened: %1").arg(file.errorString())));
         return std::nullopt;
     }
-    // Every object is held, with the texts of its numbers, before the rows are made.
-    QList<std::pair<QJsonObject, JSONNumberTexts>> objects;
+    // Every object is held, with the texts of its members, before the rows are made.
+    QList<std::pair<QJsonObject, JSONMemberTexts>> objects;
     JSONRecordScanner scanner(file);
     const bool read = scanner.scan(
-        [&objects](const QJsonObject& object, const JSONNumberTexts& numbers, qint64) {
-            objects.append({object, numbers});
+        [&objects](const QJsonObject& object, const JSONMemberTexts& texts, qint64) {
+            objects.append({object, texts});
             return true;
         },
         error);
@@ -1187,17 +1187,14 @@ std::optional<QBImportSourceData> QBCSVImportHelper::readJSON(const QString& pat
         return std::nullopt;
     QBImportSourceData data;
     QHash<QString, qsizetype> lookup;
-    for (const auto& [object, numbers] : std::as_const(objects)) {
+    for (const auto& [object, texts] : std::as_const(objects)) {
         for (auto it = object.begin(); it != object.end(); ++it)
             nameIndex(data.columnNames, lookup, it.key(), true);
     }
-    for (const auto& [object, numbers] : std::as_const(objects)) {
+    for (const auto& [object, texts] : std::as_const(objects)) {
         QVariantList row(data.columnNames.size(), QBNull());
-        for (auto it = object.begin(); it != object.end(); ++it) {
-            const QJsonValue value = it.value();
-            row[nameIndex(data.columnNames, lookup, it.key(), false)] =
-                jsonValue(value, value.isDouble() ? numbers.value(it.key()) : QByteArray());
-        }
+        for (auto it = object.begin(); it != object.end(); ++it)
+            row[nameIndex(data.columnNames, lookup, it.key(), false)] = jsonValue(it.value(), texts.value(it.key()));
         data.rows.append(std::move(row));
     }
     return data;

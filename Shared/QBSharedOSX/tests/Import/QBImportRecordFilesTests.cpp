@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -263,8 +264,32 @@ TEST(QBImportRecordFiles, JSONNumbersKeepTheirDigitsAndScale)
         }
         EXPECT_EQ(values.join(u' ').toStdString(),
                   "b=qlonglong:9007199254740993 h=QBDecimal:92233720368547758070 i=qlonglong:-12 kA=QBDecimal:2.50 "
-                  "n=QString:[ 1.5 ] q\"=QBDecimal:-0.0 s=QBDecimal:1.50 t=QBDecimal:1e-300 "
+                  "n=QString:[ 1.50 ] q\"=QBDecimal:-0.0 s=QBDecimal:1.50 t=QBDecimal:1e-300 "
                   "w=QBDecimal:123456789012345678901234.5 x=QString:-0 z=QBDecimal:-0");
+    }
+}
+
+// An array or an object is its text laid out as Qt's indented writer lays
+// it out, but its numbers as the file wrote them (Qt's writer would spell
+// each as a double: 1.5, 1.2345678901234568e+22) and its members in the
+// file's order.
+TEST(QBImportRecordFiles, NestedJSONKeepsItsNumbersAndLayout)
+{
+    QTemporaryDir folder;
+    // Layouts as Qt writes them, where the numbers are doubles' own.
+    const QByteArray plain = R"([[], {}, [1, [2, {"a": null, "b": true}], "x\/y\u00e9\t", {"k\"": ""}], {"q": {"r": []}}])";
+    const QString path = writeFile(folder.path(), QStringLiteral("nested.json"),
+                                   R"([{"plain": )" + plain + R"(, "exact": {"price": 1.50, "id": 12345678901234567890123, "z": -0}}])");
+    for (const auto& read : {wholeJSON, streamedJSON}) {
+        QBError error;
+        const std::optional<QBImportSourceData> data = read(path, &error);
+        ASSERT_TRUE(data) << error.localizedDescription().toStdString();
+        ASSERT_EQ(data->rows.size(), 1);
+        const QVariantList& row = data->rows.first();
+        EXPECT_EQ(row.at(data->columnNames.indexOf(QStringLiteral("plain"))).toString().toStdString(),
+                  QJsonDocument::fromJson(plain).toJson(QJsonDocument::Indented).toStdString());
+        EXPECT_EQ(row.at(data->columnNames.indexOf(QStringLiteral("exact"))).toString().toStdString(),
+                  "{\n    \"price\": 1.50,\n    \"id\": 12345678901234567890123,\n    \"z\": -0\n}\n");
     }
 }
 

@@ -39,6 +39,8 @@ const QList<PostgresRoundTripColumn>& postgresRoundTripColumns()
         {QStringLiteral("note"), QStringLiteral("text"),
          {QStringLiteral("'NULL'"), QStringLiteral("''"), QStringLiteral("'inf'"), QStringLiteral("'-0'")}},
         {QStringLiteral("raw"), QStringLiteral("bytea"), {QStringLiteral("'\\x00ff41'"), QStringLiteral("''")}},
+        {QStringLiteral("doc"), QStringLiteral("jsonb"),
+         {QStringLiteral("'{\"price\": 1.50, \"id\": 12345678901234567890123, \"tags\": [\"NULL\", null, -0]}'")}},
     };
     return columns;
 }
