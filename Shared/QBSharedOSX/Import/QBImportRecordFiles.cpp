@@ -785,8 +785,7 @@ QVariantList jsonRow(const QJsonObject& object, const QBImportRecordFiles::JSONM
             continue;
         if (index >= row.size())
             row.resize(index + 1, QBNull());
-        const QJsonValue value = it.value();
-        row[index] = QBImportRecordFiles::jsonValue(value, texts.value(it.key()));
+        row[index] = QBImportRecordFiles::jsonValue(it.value(), texts.value(it.key()));
     }
     return row;
 }
