@@ -75,6 +75,22 @@ private:
 
 } // namespace
 
+QStringList roundTripStatements(const QString& table, const QString& idDefinition, const QList<RoundTripColumn>& columns)
+{
+    QStringList definitions{idDefinition};
+    QStringList inserts;
+    for (const RoundTripColumn& column : columns) {
+        definitions.append(column.name + u' ' + column.type);
+        for (const QString& value : column.values)
+            inserts.append(QStringLiteral("INSERT INTO %1 (id, %2) VALUES (%3, %4)")
+                               .arg(table, column.name)
+                               .arg(inserts.size() + 1)
+                               .arg(value));
+    }
+    inserts.append(QStringLiteral("INSERT INTO %1 (id) VALUES (%2)").arg(table).arg(inserts.size() + 1));
+    return QStringList{QStringLiteral("CREATE TABLE %1 (%2)").arg(table, definitions.join(QStringLiteral(", ")))} + inserts;
+}
+
 QString exportThenImport(const std::shared_ptr<MorrowDBC>& dbc, const QStringList& source, const QStringList& target,
                          MorrowTableExport::Format format, const QString& folder)
 {

@@ -21,6 +21,23 @@ bool appear(ImportColumnMappingViewModel& model);
 // Waits until the model's tables and creation table are in (after the view asked for them).
 bool waitLoaded(ImportColumnMappingViewModel& model);
 
+// One case of a round trip's table: a column, its type and the values of
+// its rows (SQL literals).
+struct RoundTripColumn {
+    QString name;
+    QString type;
+    QStringList values;
+};
+// The source table of a round trip and its rows: an id column (the
+// definition given), one column per case, one row per value of a case (the
+// other columns NULL in it) and a row of NULLs only, ids counted from 1.
+QStringList roundTripStatements(const QString& table, const QString& idDefinition, const QList<RoundTripColumn>& columns);
+// The formats a round trip goes through, each into a table of its own.
+struct RoundTripFormat {
+    MorrowTableExport::Format format;
+    QString table;
+};
+
 // A table out through the program's table export (CSV with its default
 // options, or JSON) into a file in the folder, and that file back through
 // the import as a user runs it: the open panel answered with the file, the

@@ -18,17 +18,9 @@
 
 namespace {
 
-// Each column a case: its type and the values of the rows (SQL literals),
-// one row per value, the other columns NULL in it.
-struct MySQLRoundTripColumn {
-    QString name;
-    QString type;
-    QStringList values;
-};
-
-const QList<MySQLRoundTripColumn>& mysqlRoundTripColumns()
+const QList<ImportTest::RoundTripColumn>& mysqlRoundTripColumns()
 {
-    static const QList<MySQLRoundTripColumn> columns{
+    static const QList<ImportTest::RoundTripColumn> columns{
         {QStringLiteral("d"), QStringLiteral("DOUBLE"),
          {QStringLiteral("0.1"), QStringLiteral("1e-300"), QStringLiteral("1.7976931348623157e308"), QStringLiteral("-2.5")}},
         {QStringLiteral("wide"), QStringLiteral("DECIMAL(30,1)"), {QStringLiteral("123456789012345678901234.5")}},
@@ -57,16 +49,7 @@ TEST(MySQLImportRoundTrip, ExportedRowsImportBackAsTheyWere)
     const QString jsonCopy = MySQLTest::uniqueName(QStringLiteral("trip_json"));
     const QString csvCopy = MySQLTest::uniqueName(QStringLiteral("trip_csv"));
 
-    QStringList definitions{QStringLiteral("id INT PRIMARY KEY")};
-    QStringList statements;
-    qsizetype id = 0;
-    for (const MySQLRoundTripColumn& column : mysqlRoundTripColumns()) {
-        definitions.append(column.name + u' ' + column.type);
-        for (const QString& value : column.values)
-            statements.append(QStringLiteral("INSERT INTO %1 (id, %2) VALUES (%3, %4)").arg(source, column.name).arg(++id).arg(value));
-    }
-    statements.append(QStringLiteral("INSERT INTO %1 (id) VALUES (%2)").arg(source).arg(++id));
-    statements.prepend(QStringLiteral("CREATE TABLE %1 (%2)").arg(source, definitions.join(QStringLiteral(", "))));
+    QStringList statements = ImportTest::roundTripStatements(source, QStringLiteral("id INT PRIMARY KEY"), mysqlRoundTripColumns());
     for (const QString& copy : {jsonCopy, csvCopy})
         statements.append(QStringLiteral("CREATE TABLE %1 LIKE %2").arg(copy, source));
     const QBError created = MySQLTest::runAsAdmin(statements);
@@ -90,10 +73,8 @@ TEST(MySQLImportRoundTrip, ExportedRowsImportBackAsTheyWere)
     const QStringList sourceRows = rows(source);
     ASSERT_GT(sourceRows.size(), 10);
 
-    const struct {
-        MorrowTableExport::Format format;
-        QString table;
-    } formats[] = {{MorrowTableExport::Format::JSON, jsonCopy}, {MorrowTableExport::Format::CSV, csvCopy}};
+    const ImportTest::RoundTripFormat formats[] = {{MorrowTableExport::Format::JSON, jsonCopy},
+                                                   {MorrowTableExport::Format::CSV, csvCopy}};
     for (const auto& format : formats) {
         SCOPED_TRACE(format.table.toStdString());
         QTemporaryDir folder;

@@ -15,17 +15,9 @@
 
 namespace {
 
-// Each column a case: its type and the values of the rows (SQL literals),
-// one row per value, the other columns NULL in it.
-struct PostgresRoundTripColumn {
-    QString name;
-    QString type;
-    QStringList values;
-};
-
-const QList<PostgresRoundTripColumn>& postgresRoundTripColumns()
+const QList<ImportTest::RoundTripColumn>& postgresRoundTripColumns()
 {
-    static const QList<PostgresRoundTripColumn> columns{
+    static const QList<ImportTest::RoundTripColumn> columns{
         {QStringLiteral("f8"), QStringLiteral("double precision"),
          {QStringLiteral("'-0'"), QStringLiteral("0.1"), QStringLiteral("1e-300"), QStringLiteral("'Infinity'"),
           QStringLiteral("'-Infinity'"), QStringLiteral("'NaN'"), QStringLiteral("1.7976931348623157e308")}},
@@ -54,21 +46,11 @@ TEST(PostgresImportRoundTrip, ExportedRowsImportBackAsTheyWere)
     registerMorrowPostgresUI();
     PostgresTest::ScratchDatabase database(QStringLiteral("roundtrip"));
 
-    QStringList definitions{QStringLiteral("id integer PRIMARY KEY")};
-    QStringList inserts;
-    for (const PostgresRoundTripColumn& column : postgresRoundTripColumns()) {
-        definitions.append(column.name + u' ' + column.type);
-        for (const QString& value : column.values)
-            inserts.append(QStringLiteral("INSERT INTO source (id, %1) VALUES (%2, %3);")
-                               .arg(column.name)
-                               .arg(inserts.size() + 1)
-                               .arg(value));
-    }
-    // A row of NULLs only.
-    inserts.append(QStringLiteral("INSERT INTO source (id) VALUES (%1);").arg(inserts.size() + 1));
-    const QString created = database.exec(QStringLiteral("CREATE TABLE source (%1); %2 CREATE TABLE json_copy (LIKE source); "
-                                                         "CREATE TABLE csv_copy (LIKE source);")
-                                              .arg(definitions.join(QStringLiteral(", ")), inserts.join(u' ')));
+    const QStringList statements = ImportTest::roundTripStatements(QStringLiteral("source"), QStringLiteral("id integer PRIMARY KEY"),
+                                                                   postgresRoundTripColumns())
+                                   + QStringList{QStringLiteral("CREATE TABLE json_copy (LIKE source)"),
+                                                 QStringLiteral("CREATE TABLE csv_copy (LIKE source)")};
+    const QString created = database.exec(statements.join(QStringLiteral(";\n")));
     ASSERT_TRUE(created.isEmpty()) << created.toStdString();
 
     // psql's text of every value, NULL told apart from every text.
@@ -84,11 +66,8 @@ TEST(PostgresImportRoundTrip, ExportedRowsImportBackAsTheyWere)
     const QStringList source = rows(QStringLiteral("source"));
     ASSERT_GT(source.size(), 10);
 
-    const struct {
-        MorrowTableExport::Format format;
-        QString table;
-    } formats[] = {{MorrowTableExport::Format::JSON, QStringLiteral("json_copy")},
-                   {MorrowTableExport::Format::CSV, QStringLiteral("csv_copy")}};
+    const ImportTest::RoundTripFormat formats[] = {{MorrowTableExport::Format::JSON, QStringLiteral("json_copy")},
+                                                   {MorrowTableExport::Format::CSV, QStringLiteral("csv_copy")}};
     for (const auto& format : formats) {
         SCOPED_TRACE(format.table.toStdString());
         QTemporaryDir folder;

@@ -12,17 +12,10 @@
 
 namespace {
 
-// Each column a case: its declared type and the values of the rows (SQL
-// literals), one row per value, the other columns NULL in it.
-struct SQLiteRoundTripColumn {
-    QString name;
-    QString type;
-    QStringList values;
-};
-
-const QList<SQLiteRoundTripColumn>& sqliteRoundTripColumns()
+// Each column a case under its declared type.
+const QList<ImportTest::RoundTripColumn>& sqliteRoundTripColumns()
 {
-    static const QList<SQLiteRoundTripColumn> columns{
+    static const QList<ImportTest::RoundTripColumn> columns{
         {QStringLiteral("r"), QStringLiteral("REAL"),
          {QStringLiteral("9e999"), QStringLiteral("-9e999"), QStringLiteral("0.1"), QStringLiteral("1e-300"),
           QStringLiteral("1.7976931348623157e308"), QStringLiteral("-2.5")}},
@@ -59,24 +52,14 @@ TEST(SQLiteImportRoundTrip, ExportedRowsImportBackAsTheyWere)
 {
     QTemporaryDir folder;
     const QString path = QDir(folder.path()).filePath(QStringLiteral("round.sqlite"));
-    QStringList definitions{QStringLiteral("id INTEGER PRIMARY KEY")};
-    QStringList inserts;
     QStringList shown{QStringLiteral("id")};
-    for (const SQLiteRoundTripColumn& column : sqliteRoundTripColumns()) {
-        definitions.append(column.name + u' ' + column.type);
+    for (const ImportTest::RoundTripColumn& column : sqliteRoundTripColumns())
         shown.append(QStringLiteral("quote(%1), typeof(%1), length(CAST(%1 AS BLOB))").arg(column.name));
-        for (const QString& value : column.values)
-            inserts.append(QStringLiteral("INSERT INTO source (id, %1) VALUES (%2, %3)")
-                               .arg(column.name)
-                               .arg(inserts.size() + 1)
-                               .arg(value));
-    }
-    inserts.append(QStringLiteral("INSERT INTO source (id) VALUES (%1)").arg(inserts.size() + 1));
-    const QString definition = definitions.join(QStringLiteral(", "));
-    QStringList statements{QStringLiteral("CREATE TABLE source (%1)").arg(definition),
-                           QStringLiteral("CREATE TABLE json_copy (%1)").arg(definition),
-                           QStringLiteral("CREATE TABLE csv_copy (%1)").arg(definition)};
-    statements.append(inserts);
+    QStringList statements =
+        ImportTest::roundTripStatements(QStringLiteral("source"), QStringLiteral("id INTEGER PRIMARY KEY"), sqliteRoundTripColumns());
+    // The copies as the source is declared.
+    for (const QString& copy : {QStringLiteral("json_copy"), QStringLiteral("csv_copy")})
+        statements.append(QString(statements.first()).replace(QStringLiteral("CREATE TABLE source"), QStringLiteral("CREATE TABLE ") + copy));
     const std::shared_ptr<MorrowDBC> dbc = ImportTest::sqliteDatabase(path, statements);
 
     const auto rows = [&](const QString& table) {
@@ -90,11 +73,8 @@ TEST(SQLiteImportRoundTrip, ExportedRowsImportBackAsTheyWere)
     const QStringList source = rows(QStringLiteral("source"));
     ASSERT_GT(source.size(), 10);
 
-    const struct {
-        MorrowTableExport::Format format;
-        QString table;
-    } formats[] = {{MorrowTableExport::Format::JSON, QStringLiteral("json_copy")},
-                   {MorrowTableExport::Format::CSV, QStringLiteral("csv_copy")}};
+    const ImportTest::RoundTripFormat formats[] = {{MorrowTableExport::Format::JSON, QStringLiteral("json_copy")},
+                                                   {MorrowTableExport::Format::CSV, QStringLiteral("csv_copy")}};
     for (const auto& format : formats) {
         SCOPED_TRACE(format.table.toStdString());
         QTemporaryDir exportFolder;
