@@ -16,6 +16,8 @@
 #include <QTimeZone>
 #include <QUrl>
 
+#include <cctype>
+
 QBExporter::~QBExporter() = default;
 
 bool QBExporter::exportData(const QVariantList&, const QVariantList&, const QUrl&, const ProgressBlock&, QBError*)
@@ -125,6 +127,20 @@ QString QBExporter::genericTextForm(const QVariant& value)
     default:
         return QBVariant::toDisplayString(value);
     }
+}
+
+std::optional<QByteArray> QBExporter::bytesOfGenericTextForm(QStringView text)
+{
+    if (text.size() < 2 || text.size() % 2 != 0 || text.at(0) != u'0' || (text.at(1) != u'x' && text.at(1) != u'X'))
+        return std::nullopt;
+    QByteArray hex;
+    hex.reserve(text.size() - 2);
+    for (const QChar c : text.mid(2)) {
+        if (!isxdigit(c.unicode() < 0x80 ? c.unicode() : 'g'))
+            return std::nullopt;
+        hex.append(char(c.unicode()));
+    }
+    return QByteArray::fromHex(hex);
 }
 
 QVariantList QBExporter::RowSource::row(qsizetype index) const

@@ -63,6 +63,10 @@ public:
     // a number as QBVariant::toDisplayString writes it, anything else its
     // plain text (empty when it has none).
     static QString genericTextForm(const QVariant& value);
+    // The bytes of binary data's text form ("0x" and two hexadecimal digits
+    // a byte, either case), so that an import reads back as bytes what an
+    // export wrote of them; nothing for any other text.
+    static std::optional<QByteArray> bytesOfGenericTextForm(QStringView text);
 
 protected:
     // Takes one row; false stops the export.

@@ -1174,34 +1174,27 @@ std::optional<QBImportSourceData> QBCSVImportHelper::readJSON(const QString& pat
         QBSetError(error, importError(QStringLiteral("The file could not be opened: %1").arg(file.errorString())));
         return std::nullopt;
     }
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
-    if (document.isNull()) {
-        QBSetError(error, importError(QStringLiteral("The JSON text is not valid at character %1: %2")
-                                          .arg(QString::number(parseError.offset), parseError.errorString())));
+    // Every object is held, with the texts of its members, before the rows are made.
+    QList<std::pair<QJsonObject, JSONMemberTexts>> objects;
+    JSONRecordScanner scanner(file);
+    const bool read = scanner.scan(
+        [&objects](const QJsonObject& object, const JSONMemberTexts& texts, qint64) {
+            objects.append({object, texts});
+            return true;
+        },
+        error);
+    if (!read)
         return std::nullopt;
-    }
-    const QJsonArray elements = document.isObject() ? QJsonArray{document.object()} : document.array();
     QBImportSourceData data;
     QHash<QString, qsizetype> lookup;
-    for (const QJsonValue& element : elements) {
-        if (element.isNull())
-            continue;
-        if (!element.isObject()) {
-            QBLog(QStringLiteral("Object is not a dictonary. (is %1). Going to skip.").arg(jsonTypeName(element)));
-            continue;
-        }
-        const QJsonObject object = element.toObject();
+    for (const auto& [object, texts] : std::as_const(objects)) {
         for (auto it = object.begin(); it != object.end(); ++it)
             nameIndex(data.columnNames, lookup, it.key(), true);
     }
-    for (const QJsonValue& element : elements) {
-        if (!element.isObject())
-            continue;
-        const QJsonObject object = element.toObject();
+    for (const auto& [object, texts] : std::as_const(objects)) {
         QVariantList row(data.columnNames.size(), QBNull());
         for (auto it = object.begin(); it != object.end(); ++it)
-            row[nameIndex(data.columnNames, lookup, it.key(), false)] = jsonValue(it.value());
+            row[nameIndex(data.columnNames, lookup, it.key(), false)] = jsonValue(it.value(), texts.value(it.key()));
         data.rows.append(std::move(row));
     }
     return data;

@@ -5,6 +5,7 @@
 #include <MorrowCore/Import/QBCSVDataTypeDetector.h>
 #include <MorrowCore/Import/QBDatabaseImportHelper.h>
 #include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDecimal.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
 
@@ -39,15 +40,145 @@ qsizetype nameIndex(QStringList& names, QHash<QString, qsizetype>& lookup, const
     return names.size() - 1;
 }
 
-QVariant jsonValue(const QJsonValue& value)
+namespace {
+
+// One past the end of the string whose opening quote is at the position.
+qsizetype jsonStringEnd(QByteArrayView text, qsizetype at)
+{
+    for (++at; at < text.size(); ++at) {
+        if (text[at] == '\\')
+            ++at;
+        else if (text[at] == '"')
+            return at + 1;
+    }
+    return text.size();
+}
+
+bool isJSONSpace(int byte)
+{
+    return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r';
+}
+
+qsizetype skipJSONSpace(QByteArrayView text, qsizetype at)
+{
+    while (at < text.size() && isJSONSpace(uchar(text[at])))
+        ++at;
+    return at;
+}
+
+// One past the end of the value at the position.
+qsizetype jsonValueEnd(QByteArrayView text, qsizetype at)
+{
+    const char first = text[at];
+    if (first == '"')
+        return jsonStringEnd(text, at);
+    if (first == '{' || first == '[') {
+        int depth = 0;
+        while (at < text.size()) {
+            const char byte = text[at];
+            if (byte == '"') {
+                at = jsonStringEnd(text, at);
+                continue;
+            }
+            ++at;
+            if (byte == '{' || byte == '[')
+                ++depth;
+            else if ((byte == '}' || byte == ']') && --depth == 0)
+                break;
+        }
+        return at;
+    }
+    while (at < text.size() && !isJSONSpace(uchar(text[at])) && text[at] != ',' && text[at] != '}' && text[at] != ']')
+        ++at;
+    return at;
+}
+
+// A string as Qt's writer escapes it: one without escapes is already so.
+void appendJSONStringAsQtWrites(QByteArrayView string, QByteArray& out)
+{
+    if (!string.contains('\\')) {
+        out.append(string);
+        return;
+    }
+    const QByteArray array = QJsonDocument(QJsonDocument::fromJson("[" + string.toByteArray() + "]").array())
+                                 .toJson(QJsonDocument::Compact);
+    out.append(QByteArrayView(array).sliced(1, array.size() - 2));
+}
+
+// The value at the position, which Qt's reader found well formed, laid out
+// as Qt's indented writer does (four spaces a level), from its own tokens.
+void appendIndentedJSON(QByteArrayView text, qsizetype& at, int level, QByteArray& out)
+{
+    at = skipJSONSpace(text, at);
+    const char first = text[at];
+    if (first != '{' && first != '[') {
+        const qsizetype end = jsonValueEnd(text, at);
+        if (first == '"')
+            appendJSONStringAsQtWrites(text.sliced(at, end - at), out);
+        else
+            out.append(text.sliced(at, end - at));
+        at = end;
+        return;
+    }
+    const char close = first == '{' ? '}' : ']';
+    out.append(first);
+    out.append('\n');
+    at = skipJSONSpace(text, at + 1);
+    while (at < text.size() && text[at] != close) {
+        out.append(QByteArray(4 * (level + 1), ' '));
+        if (first == '{') {
+            const qsizetype keyEnd = jsonStringEnd(text, at);
+            appendJSONStringAsQtWrites(text.sliced(at, keyEnd - at), out);
+            out.append(": ");
+            at = skipJSONSpace(text, keyEnd) + 1;
+        }
+        appendIndentedJSON(text, at, level + 1, out);
+        at = skipJSONSpace(text, at);
+        if (at < text.size() && text[at] == ',') {
+            out.append(",\n");
+            at = skipJSONSpace(text, at + 1);
+        } else {
+            out.append('\n');
+        }
+    }
+    out.append(QByteArray(4 * level, ' '));
+    out.append(close);
+    ++at;
+}
+
+} // namespace
+
+QVariant jsonValue(const QJsonValue& value, const QByteArray& text)
 {
     switch (value.type()) {
+    case QJsonValue::Double:
+        if (!text.isEmpty()) {
+            // Qt's reader keeps no more than a double (or a 64-bit integer)
+            // of a number: -0 comes back as the integer 0, 1.50 as 1.5.
+            if (text != "-0") {
+                bool isInteger = false;
+                const qint64 integer = text.toLongLong(&isInteger);
+                if (isInteger)
+                    return integer;
+            }
+            if (const std::optional<QBDecimal> decimal = QBDecimal::fromText(text.constData(), text.size()))
+                return QVariant::fromValue(*decimal);
+        }
+        return value.toVariant();
     case QJsonValue::Null:
     case QJsonValue::Undefined:
         return QBNull();
     case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Indented));
     case QJsonValue::Object:
+        if (!text.isEmpty()) {
+            // Qt's writer would spell every number as a double does.
+            QByteArray indented;
+            qsizetype at = 0;
+            appendIndentedJSON(text, at, 0, indented);
+            return QString::fromUtf8(indented + '\n');
+        }
+        if (value.isArray())
+            return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Indented));
         return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Indented));
     default:
         return value.toVariant();
@@ -74,9 +205,33 @@ namespace {
 
 constexpr qint64 scanReadSize = 1 << 20;
 
-bool isJSONSpace(int byte)
+// The number, array and object members of an object's text, which Qt's
+// reader found well formed.
+void collectMemberTexts(QByteArrayView object, JSONMemberTexts& texts)
 {
-    return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r';
+    texts.clear();
+    const auto skipSpace = [&object](qsizetype at) { return skipJSONSpace(object, at); };
+    qsizetype at = skipSpace(1);
+    while (at < object.size() && object[at] == '"') {
+        const qsizetype keyEnd = jsonStringEnd(object, at);
+        const QByteArrayView key = object.sliced(at, keyEnd - at);
+        at = skipSpace(skipSpace(keyEnd) + 1);
+        if (at >= object.size())
+            return;
+        const qsizetype valueEnd = jsonValueEnd(object, at);
+        const char first = object[at];
+        if (first == '-' || (first >= '0' && first <= '9') || first == '[' || first == '{') {
+            // A key with escapes is read as Qt reads it.
+            const QString name = key.contains('\\')
+                                     ? QJsonDocument::fromJson("[" + key.toByteArray() + "]").array().at(0).toString()
+                                     : QString::fromUtf8(key.sliced(1, key.size() - 2));
+            texts.insert(name, object.sliced(at, valueEnd - at).toByteArray());
+        }
+        at = skipSpace(valueEnd);
+        if (at >= object.size() || object[at] != ',')
+            return;
+        at = skipSpace(at + 1);
+    }
 }
 
 } // namespace
@@ -208,7 +363,8 @@ bool JSONRecordScanner::element(const ObjectHandler& handler, bool* stopped, QBE
     }
     m_pos = end;
     if (value.isObject()) {
-        if (!handler(value.toObject(), m_base + m_pos))
+        collectMemberTexts(bytes, m_memberTexts);
+        if (!handler(value.toObject(), m_memberTexts, m_base + m_pos))
             *stopped = true;
     } else if (!value.isNull() && m_logsSkipped) {
         QBLog(QStringLiteral("Object is not a dictonary. (is %1). Going to skip.").arg(jsonTypeName(value)));
@@ -619,7 +775,8 @@ private:
 
 // A JSON object as a row: each key's value at its name's position.
 template <typename Position>
-QVariantList jsonRow(const QJsonObject& object, qsizetype width, Position&& position)
+QVariantList jsonRow(const QJsonObject& object, const QBImportRecordFiles::JSONMemberTexts& texts, qsizetype width,
+                     Position&& position)
 {
     QVariantList row(width, QBNull());
     for (auto it = object.begin(); it != object.end(); ++it) {
@@ -628,7 +785,7 @@ QVariantList jsonRow(const QJsonObject& object, qsizetype width, Position&& posi
             continue;
         if (index >= row.size())
             row.resize(index + 1, QBNull());
-        row[index] = QBImportRecordFiles::jsonValue(it.value());
+        row[index] = QBImportRecordFiles::jsonValue(it.value(), texts.value(it.key()));
     }
     return row;
 }
@@ -670,9 +827,10 @@ bool readJSONRecordBatches(QFile& file, NamePositions& positions, RecordBatches&
     scanner.setLogsSkipped(false);
     qint64 lastRead = 0;
     return scanner.scan(
-        [&](const QJsonObject& object, qint64 bytesRead) {
+        [&](const QJsonObject& object, const QBImportRecordFiles::JSONMemberTexts& texts, qint64 bytesRead) {
             const qint64 bytes = bytesRead - std::exchange(lastRead, bytesRead);
-            return batches.add(jsonRow(object, positions.count(), positions), bytes, double(bytesRead) / size * 100.0);
+            return batches.add(jsonRow(object, texts, positions.count(), positions), bytes,
+                               double(bytesRead) / size * 100.0);
         },
         error);
 }
@@ -721,8 +879,8 @@ std::optional<QBImportSourceData> QBCSVImportHelper::readJSONFirstPass(const QSt
     ReadProgress report(progress, stamp.size);
     QBImportRecordFiles::JSONRecordScanner scanner(file);
     const bool read = scanner.scan(
-        [&](const QJsonObject& object, qint64 bytesRead) {
-            summary.add(jsonRow(object, summary.width(), [&](const QString& name) { return summary.index(name); }));
+        [&](const QJsonObject& object, const QBImportRecordFiles::JSONMemberTexts& texts, qint64 bytesRead) {
+            summary.add(jsonRow(object, texts, summary.width(), [&](const QString& name) { return summary.index(name); }));
             report(bytesRead);
             return true;
         },

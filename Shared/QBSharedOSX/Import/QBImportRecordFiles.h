@@ -26,8 +26,16 @@ namespace QBImportRecordFiles {
 // not and unknown.
 QBSHARED_EXPORT qsizetype nameIndex(QStringList& names, QHash<QString, qsizetype>& lookup, const QString& name,
                                     bool append);
-// A JSON value as a row holds it: arrays and objects as their indented text.
-QBSHARED_EXPORT QVariant jsonValue(const QJsonValue& value);
+// The texts of an object's own number, array and object members (not those
+// inside them), by key, as the file spells them.
+using JSONMemberTexts = QHash<QString, QByteArray>;
+// A JSON value as a row holds it. Given its text, a number as that text
+// spells it: an integer where it is one of 64 bits, else an exact decimal
+// with the digits and the scale the file wrote ("1.50", "-0", "1e-300", 25
+// digits), never re-rounded through a double; an array or an object as its
+// text laid out as Qt's indented writer lays it out, its numbers as written
+// and its members in the file's order. Without its text, as Qt read it.
+QBSHARED_EXPORT QVariant jsonValue(const QJsonValue& value, const QByteArray& text = QByteArray());
 QBSHARED_EXPORT QString jsonTypeName(const QJsonValue& value);
 
 // Streams the top level of a JSON text: the one object it is, or each
@@ -37,8 +45,10 @@ QBSHARED_EXPORT QString jsonTypeName(const QJsonValue& value);
 // the error and character offset Qt's reader gives for the whole text.
 class QBSHARED_EXPORT JSONRecordScanner {
 public:
-    // Takes each object and the bytes read so far; false stops the reading.
-    using ObjectHandler = std::function<bool(const QJsonObject& object, qint64 bytesRead)>;
+    // Takes each object, the texts of its members and the bytes read so
+    // far; false stops the reading.
+    using ObjectHandler =
+        std::function<bool(const QJsonObject& object, const JSONMemberTexts& texts, qint64 bytesRead)>;
 
     explicit JSONRecordScanner(QFile& file) : m_file(file) {}
     // False with the error when the text is malformed or cannot be read;
@@ -60,6 +70,7 @@ private:
 
     QFile& m_file;
     QByteArray m_data;
+    JSONMemberTexts m_memberTexts;
     // The reading position in m_data, and the file offset of m_data's first byte.
     qsizetype m_pos = 0;
     qint64 m_base = 0;

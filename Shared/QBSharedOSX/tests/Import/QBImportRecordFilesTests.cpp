@@ -3,6 +3,8 @@
 #include <QBSharedOSX/Import/QBCSVImportHelper.h>
 #include <QBSharedOSX/Import/QBImportRecordFiles.h>
 
+#include <MorrowCore/Export/JSONExporter.h>
+#include <MorrowCore/Export/XMLExporter.h>
 #include <MorrowCore/Grid/QBNullPlaceholder.h>
 #include <MorrowCore/Import/QBCSVDataTypeDetector.h>
 #include <MorrowCore/Import/QBDatabaseImportHelper.h>
@@ -10,11 +12,16 @@
 #include <QBCore/Platform/QBNull.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using ImportTest::writeFile;
 
@@ -231,6 +238,112 @@ TEST(QBImportRecordFiles, OnlyTheFormatsOwnNullIsNull)
         ASSERT_EQ(data->types.size(), 2);
         EXPECT_TRUE(data->types.at(0).allowsNulls());
         EXPECT_FALSE(data->types.at(1).allowsNulls()) << "a text counted as a NULL";
+    }
+}
+
+// A number keeps the text the file wrote: Qt's reader alone would give -0
+// as the integer 0, 1.50 as 1.5 and 25 digits as a double's 17.
+TEST(QBImportRecordFiles, JSONNumbersKeepTheirDigitsAndScale)
+{
+    QTemporaryDir folder;
+    const QString path = writeFile(folder.path(), QStringLiteral("numbers.json"),
+                                   R"([{"z": -0, "s": 1.50, "w": 123456789012345678901234.5, "b": 9007199254740993,)"
+                                   R"( "t": 1e-300, "k\u0041": 2.50, "q\"": -0.0, "x": "-0", "n": [1.50],)"
+                                   R"( "h": 92233720368547758070, "i": -12}])");
+    for (const auto& read : {wholeJSON, streamedJSON}) {
+        QBError error;
+        const std::optional<QBImportSourceData> data = read(path, &error);
+        ASSERT_TRUE(data) << error.localizedDescription().toStdString();
+        ASSERT_EQ(data->rows.size(), 1);
+        QStringList values;
+        for (qsizetype column = 0; column < data->columnNames.size(); ++column) {
+            const QVariant& value = data->rows.first().at(column);
+            values.append(data->columnNames.at(column) + u'=' + (value.metaType().id() == QMetaType::QString
+                                                                     ? QStringLiteral("QString:") + value.toString().simplified()
+                                                                     : recordValueText(value)));
+        }
+        EXPECT_EQ(values.join(u' ').toStdString(),
+                  "b=qlonglong:9007199254740993 h=QBDecimal:92233720368547758070 i=qlonglong:-12 kA=QBDecimal:2.50 "
+                  "n=QString:[ 1.50 ] q\"=QBDecimal:-0.0 s=QBDecimal:1.50 t=QBDecimal:1e-300 "
+                  "w=QBDecimal:123456789012345678901234.5 x=QString:-0 z=QBDecimal:-0");
+    }
+}
+
+// An array or an object is its text laid out as Qt's indented writer lays
+// it out, but its numbers as the file wrote them (Qt's writer would spell
+// each as a double: 1.5, 1.2345678901234568e+22) and its members in the
+// file's order.
+TEST(QBImportRecordFiles, NestedJSONKeepsItsNumbersAndLayout)
+{
+    QTemporaryDir folder;
+    // Layouts as Qt writes them, where the numbers are doubles' own.
+    const QByteArray plain = R"([[], {}, [1, [2, {"a": null, "b": true}], "x\/y\u00e9\t", {"k\"": ""}], {"q": {"r": []}}])";
+    const QString path = writeFile(folder.path(), QStringLiteral("nested.json"),
+                                   R"([{"plain": )" + plain + R"(, "exact": {"price": 1.50, "id": 12345678901234567890123, "z": -0}}])");
+    for (const auto& read : {wholeJSON, streamedJSON}) {
+        QBError error;
+        const std::optional<QBImportSourceData> data = read(path, &error);
+        ASSERT_TRUE(data) << error.localizedDescription().toStdString();
+        ASSERT_EQ(data->rows.size(), 1);
+        const QVariantList& row = data->rows.first();
+        EXPECT_EQ(row.at(data->columnNames.indexOf(QStringLiteral("plain"))).toString().toStdString(),
+                  QJsonDocument::fromJson(plain).toJson(QJsonDocument::Indented).toStdString());
+        EXPECT_EQ(row.at(data->columnNames.indexOf(QStringLiteral("exact"))).toString().toStdString(),
+                  "{\n    \"price\": 1.50,\n    \"id\": 12345678901234567890123,\n    \"z\": -0\n}\n");
+    }
+}
+
+// The program's own XML and JSON exports read back as they were written:
+// NULL (an absent attribute, a JSON null) apart from the empty text and the
+// text "NULL", and every character of a text, breaks and tabs included.
+TEST(QBImportRecordFiles, TheExportsReadBackAsTheyWereWritten)
+{
+    QTemporaryDir folder;
+    const QStringList headers{QStringLiteral("id"), QStringLiteral("a"), QStringLiteral("b")};
+    const QList<QVariantList> written{
+        {1, QString(), QBNull()},
+        {2, QStringLiteral("NULL"), QStringLiteral("null")},
+        {3, QStringLiteral("line\nbreak\ttab\r"), QStringLiteral("  <&>\"' Zoë 😀  ")},
+        {4, QBNull(), QStringLiteral("")},
+    };
+    QVariantList rows;
+    for (const QVariantList& row : written)
+        rows.append(QVariant(row));
+    const struct {
+        const char* name;
+        std::function<bool(const QString&, QBError*)> write;
+        OnePass read;
+    } formats[] = {
+        {"rows.xml",
+         [&](const QString& path, QBError* error) {
+             return XMLExporter().exportData(rows, QVariantList(headers.cbegin(), headers.cend()), QUrl::fromLocalFile(path),
+                                             nullptr, error);
+         },
+         streamedXML},
+        {"rows.json",
+         [&](const QString& path, QBError* error) {
+             return JSONExporter().exportData(rows, QVariantList(headers.cbegin(), headers.cend()), QUrl::fromLocalFile(path),
+                                              nullptr, error);
+         },
+         streamedJSON},
+    };
+    for (const auto& format : formats) {
+        SCOPED_TRACE(format.name);
+        const QString path = QDir(folder.path()).filePath(QString::fromLatin1(format.name));
+        QBError error;
+        ASSERT_TRUE(format.write(path, &error)) << error.localizedDescription().toStdString();
+        const std::optional<QBImportSourceData> data = format.read(path, &error);
+        ASSERT_TRUE(data) << error.localizedDescription().toStdString();
+        ASSERT_EQ(data->rows.size(), written.size());
+        for (qsizetype column = 1; column < headers.size(); ++column) {
+            // Qt's reader gives a JSON object's keys in its own order.
+            const qsizetype read = data->columnNames.indexOf(headers.at(column));
+            ASSERT_GE(read, 0) << headers.at(column).toStdString();
+            for (qsizetype row = 0; row < written.size(); ++row)
+                EXPECT_EQ(recordValueText(data->rows.at(row).at(read)).toStdString(),
+                          recordValueText(written.at(row).at(column)).toStdString())
+                    << "row " << row << " column " << column;
+        }
     }
 }
 

@@ -265,6 +265,18 @@ bool isJSONNumber(std::string_view text)
     return i == text.size();
 }
 
+// A constant for the texts of nan and the infinities; empty for others.
+std::string_view specialFloatText(std::string_view text)
+{
+    if (text == "nan" || text == "-nan")
+        return "NaN";
+    if (text == "inf" || text == "+inf")
+        return "+Inf";
+    if (text == "-inf")
+        return "-Inf";
+    return {};
+}
+
 bool appendLiteralAsJSON(std::string_view literal, std::string* out, int depth);
 
 // One element of a literal; false when it is malformed.
@@ -280,8 +292,15 @@ bool appendElementAsJSON(const std::string& value, bool quoted, std::string* out
         *out += value;
         return true;
     }
-    if (value == "NULL" || value == "inf" || value == "-inf" || value == "+inf" || value == "nan" || value == "-nan") {
+    if (value == "NULL") {
         *out += "null";
+        return true;
+    }
+    // JSON has no NaN or infinity: the text the grid shows, which the
+    // export writes for such a value of its own too; null would read back
+    // as NULL.
+    if (const std::string_view special = specialFloatText(value); !special.empty()) {
+        appendJSONString(out, special);
         return true;
     }
     return false;
@@ -439,18 +458,6 @@ bool isPlainShortForm(std::string_view text)
         return zeros <= 3;
     }
     return true;
-}
-
-// A constant for the texts of nan and the infinities; empty for others.
-std::string_view specialFloatText(std::string_view text)
-{
-    if (text == "nan" || text == "-nan")
-        return "NaN";
-    if (text == "inf" || text == "+inf")
-        return "+Inf";
-    if (text == "-inf")
-        return "-Inf";
-    return {};
 }
 
 ClickHouseValueText::Rendered renderedSpan(const char* data, size_t length)

@@ -52,7 +52,9 @@ public:
     // array as an array, a tuple as an array of its elements, a map as an
     // object whose names are the keys' texts; quoted elements as strings
     // (escapes undone), NULL as null, true and false as they are, numbers
-    // as their digits (inf and nan, which JSON cannot hold, as null).
+    // as their digits (inf and nan, which JSON cannot hold, as the strings
+    // "+Inf", "-Inf" and "NaN" the grid shows and the export writes for such
+    // a value of its own).
     // Nothing for a text that does not read as a literal.
     static std::optional<std::string> literalAsJSON(std::string_view literal);
     // The escapes of tab-separated output undone.

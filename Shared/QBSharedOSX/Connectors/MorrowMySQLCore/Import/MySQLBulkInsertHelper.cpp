@@ -7,6 +7,7 @@
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Export/QBExporter.h>
 #include <MorrowCore/Grid/QBEditRowHelper.h>
 #include <MorrowCore/Grid/QBNullPlaceholder.h>
 #include <MorrowCore/Import/MorrowBulkLoadText.h>
@@ -41,14 +42,24 @@ MySQLBulkInsertHelper::MySQLBulkInsertHelper(std::shared_ptr<MorrowDatabaseClien
 
 MySQLBulkInsertHelper::~MySQLBulkInsertHelper() = default;
 
+bool MySQLBulkInsertHelper::isBinaryType(const QString& type)
+{
+    return type.contains(QLatin1String("blob"), Qt::CaseInsensitive) || type.contains(QLatin1String("binary"), Qt::CaseInsensitive);
+}
+
 QString MySQLBulkInsertHelper::columnValueForInsert(const QVariant& value, bool isNumeric, bool allowsNull,
-                                                    const MorrowEscapingProtocol& escaper)
+                                                    const MorrowEscapingProtocol& escaper, bool isBinary)
 {
     if (isQBNull(value) || !value.isValid())
         return QStringLiteral("NULL");
     if (isQBNullPlaceholder(value))
         return allowsNull ? QStringLiteral("NULL") : escaper.escapeStringLiteral(value.value<QBNullPlaceholder>().originalString());
     if (value.metaType().id() == QMetaType::QString) {
+        // Bytes as the exports write them go as those bytes.
+        if (isBinary) {
+            if (const std::optional<QByteArray> bytes = QBExporter::bytesOfGenericTextForm(value.toString()))
+                return QStringLiteral("X'%1'").arg(QString::fromLatin1(bytes->toHex()));
+        }
         // A text arrives with every character it has; only a number is read
         // past the blanks around it.
         if (!isNumeric)
@@ -273,11 +284,13 @@ bool MySQLBulkInsertHelper::insertInto(const QString& escapedTable, const BatchS
     const QList<QBImportColumnMappingPtr> mappings = insertedMappings();
     const std::shared_ptr<MorrowEscapingProtocol> escaper = dbc()->escaper();
     QList<bool> numericFlags;
+    QList<bool> binaryFlags;
     QList<bool> nullFlags;
     QStringList names;
     QStringList assignments;
     for (const QBImportColumnMappingPtr& mapping : mappings) {
         numericFlags.append(isNumericType(mapping->mappedColumnType().value_or(mapping->inferredType())));
+        binaryFlags.append(isBinaryType(mapping->mappedColumnType().value_or(mapping->inferredType())));
         nullFlags.append(mapping->allowsNull());
         const QString name = escaper->escapeObject(mapping->mappedColumnName().value_or(QString()));
         names.append(name);
@@ -289,7 +302,7 @@ bool MySQLBulkInsertHelper::insertInto(const QString& escapedTable, const BatchS
                                ? QStringLiteral("\nON DUPLICATE KEY UPDATE ") + assignments.join(QStringLiteral(", "))
                                : QString();
     const auto literal = [&](const QVariant& value, qsizetype column) {
-        return columnValueForInsert(value, numericFlags.at(column), nullFlags.at(column), *escaper);
+        return columnValueForInsert(value, numericFlags.at(column), nullFlags.at(column), *escaper, binaryFlags.at(column));
     };
     const auto runStatement = [&](const QStringList& tuples, QBError* batchError) {
         const QString statement = head + QStringLiteral(" VALUES\n") + tuples.join(QStringLiteral(",\n")) + upsert + u';';

@@ -40,10 +40,13 @@ public:
                     QBError* error = nullptr) override;
 
     // The SQL of one value. A text goes bare into a numeric column only when
-    // it is a plain decimal number; anything else is a quoted literal the
-    // server converts or refuses.
+    // it is a plain decimal number, and as bytes into a binary one only in
+    // the exports' form of bytes ("0x00FF"); anything else is a quoted
+    // literal the server converts or refuses.
     static QString columnValueForInsert(const QVariant& value, bool isNumeric, bool allowsNull,
-                                       const MorrowEscapingProtocol& escaper);
+                                       const MorrowEscapingProtocol& escaper, bool isBinary = false);
+    // Whether a column type holds bytes (the BLOB and BINARY types).
+    static bool isBinaryType(const QString& type);
 
     // The table's engine as the catalogue names it, and whether it has
     // transactions and triggers (a copy swapped in would not carry those).

@@ -12,6 +12,7 @@
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <MorrowHelpers/Import/QBImportColumnMapping.h>
 #include <QBCore/Extensions/StringBoolValue.h>
+#include <QBCore/Extensions/VariantIsNumber.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
 
@@ -62,6 +63,23 @@ std::optional<QString> numberLiteral(const QString& text, const PostgresNumberSi
     if (QBEditRowHelper::isNumericLiteral(number))
         return number;
     return std::nullopt;
+}
+
+// A number literal as the INSERT writes it. A zero with a minus goes
+// quoted: bare, it is the integer zero, whose sign a float column loses;
+// quoted, the column's own input reads it (a float keeps the sign, every
+// other type its zero).
+QString signedZeroQuoted(const QString& literal)
+{
+    if (!literal.startsWith(u'-'))
+        return literal;
+    for (const QChar c : literal) {
+        if (c == u'e' || c == u'E')
+            break;
+        if (c >= u'1' && c <= u'9')
+            return literal;
+    }
+    return quotedText(literal);
 }
 
 // Whether the text is digits with at most a leading minus and one period
@@ -268,7 +286,9 @@ QString PostgresBulkInsertHelper::literalForValue(const QVariant& value, const Q
         if (trimmed.startsWith(u'{') && trimmed.endsWith(u'}'))
             return QStringLiteral("(%1::%2)").arg(quotedText(trimmed), mapping.inferredType());
         // Anything that reads as no number goes quoted, so the server rejects it as data.
-        return numberLiteral(trimmed, PostgresNumberSigns(locale)).value_or(quotedText(trimmed));
+        if (const std::optional<QString> number = numberLiteral(trimmed, PostgresNumberSigns(locale)))
+            return signedZeroQuoted(*number);
+        return quotedText(trimmed);
     }
     if (isQBNull(value))
         return QStringLiteral("NULL");
@@ -278,6 +298,8 @@ QString PostgresBulkInsertHelper::literalForValue(const QVariant& value, const Q
         return quotedText(value.value<QBNullPlaceholder>().originalString());
     }
     const QString literal = escaper.escapeColumnValue(value);
+    if (QBVariant::isNumber(value))
+        return signedZeroQuoted(literal);
     return literal.isEmpty() ? QStringLiteral("''") : literal;
 }
 

@@ -7,6 +7,7 @@
 #include "Wrapper/SQLiteDatabase.h"
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include "Escaping/SQLiteEscaper.h"
+#include <MorrowCore/Export/QBExporter.h>
 #include <MorrowCore/Grid/QBNullPlaceholder.h>
 #include <MorrowCore/Import/QBCSVDataTypeDetector.h>
 #include <MorrowHelpers/Import/ImportHelperSettings.h>
@@ -40,7 +41,8 @@ const QStringList& numericTypePrefixes()
     static const QStringList prefixes{
         QStringLiteral("int"),     QStringLiteral("bigint"),     QStringLiteral("smallint"),
         QStringLiteral("money"),   QStringLiteral("smallmoney"), QStringLiteral("numeric"),
-        QStringLiteral("decimal"), QStringLiteral("float"),      QStringLiteral("real")};
+        QStringLiteral("decimal"), QStringLiteral("float"),      QStringLiteral("real"),
+        QStringLiteral("double")};
     return prefixes;
 }
 
@@ -60,7 +62,7 @@ using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 // How one value goes to its parameter; texts sit in the row's UTF-8 buffer.
 struct Binding {
-    enum Kind { Null, Integer, Real, Text } kind = Null;
+    enum Kind { Null, Integer, Real, Text, Blob } kind = Null;
     qint64 integer = 0;
     double real = 0;
     qsizetype offset = 0;
@@ -130,10 +132,31 @@ std::optional<qint64> canonicalInteger(QStringView text)
     return negative ? qint64(0 - magnitude) : qint64(magnitude);
 }
 
+// The infinity a text spells as the exports write one ("inf", "-inf"), or
+// as SQLite's shell and other engines do ("Inf", "Infinity"), letter case
+// ignored. SQLite keeps such a word as text even in a REAL column, so an
+// exported infinity would come back as the text 'inf'.
+std::optional<double> infinityOfText(QStringView text)
+{
+    if (text.size() < 3 || text.size() > 9)
+        return std::nullopt;
+    const bool negative = text.front() == u'-';
+    const QStringView word = negative || text.front() == u'+' ? text.mid(1) : text;
+    if (word.compare(QLatin1String("inf"), Qt::CaseInsensitive) != 0
+        && word.compare(QLatin1String("infinity"), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+}
+
+bool isInfinite(const QVariant& value)
+{
+    return QBVariant::numberKind(value) == QBVariant::NumberKind::Floating && std::isinf(value.toDouble());
+}
+
 // The parameter form of literalForValue(): the same values, the same
 // column rules, nothing where no literal exists. Texts are appended to the
 // buffer as UTF-8.
-bool bindingForValue(const QVariant& value, bool numeric, bool allowsNull, QStringEncoder& encoder,
+bool bindingForValue(const QVariant& value, bool numeric, bool binary, bool allowsNull, QStringEncoder& encoder,
                      QByteArray& buffer, qsizetype& used, Binding* binding)
 {
     const auto text = [&](QStringView view) {
@@ -150,10 +173,24 @@ bool bindingForValue(const QVariant& value, bool numeric, bool allowsNull, QStri
     // empty: it became NULL already when the user asked for that.
     if (value.metaType().id() == QMetaType::QString) {
         const QString& string = *static_cast<const QString*>(value.constData());
+        if (binary) {
+            if (const std::optional<QByteArray> bytes = QBExporter::bytesOfGenericTextForm(string)) {
+                if (buffer.size() < used + bytes->size())
+                    buffer.resize(std::max(used + bytes->size(), buffer.size() * 2));
+                std::copy(bytes->cbegin(), bytes->cend(), buffer.begin() + used);
+                *binding = {Binding::Blob, 0, 0, used, bytes->size()};
+                used += bytes->size();
+                return true;
+            }
+        }
         // Bound as the integer a numeric column would make of the text anyway.
         if (numeric) {
             if (const std::optional<qint64> integer = canonicalInteger(string)) {
                 *binding = {Binding::Integer, *integer, 0, 0, 0};
+                return true;
+            }
+            if (const std::optional<double> infinity = infinityOfText(string)) {
+                *binding = {Binding::Real, 0, *infinity, 0, 0};
                 return true;
             }
             if (const std::optional<QString> number = QBCSVDataTypeDetector::plainNumberOfGroupedText(string))
@@ -174,8 +211,13 @@ bool bindingForValue(const QVariant& value, bool numeric, bool allowsNull, QStri
     }
     if (QBVariant::isNumber(value)) {
         const std::optional<QString> numberText = QBVariant::numberText(value);
-        if (!numberText)
-            return false;
+        if (!numberText) {
+            // A REAL infinity; NaN would be stored as NULL.
+            if (!numeric || !isInfinite(value))
+                return false;
+            *binding = {Binding::Real, 0, value.toDouble(), 0, 0};
+            return true;
+        }
         if (!numeric)
             return text(*numberText);
         switch (QBVariant::numberKind(value)) {
@@ -341,8 +383,13 @@ bool SQLiteBulkInsertHelper::isNumericType(const QString& type)
     return false;
 }
 
-std::optional<QString> SQLiteBulkInsertHelper::literalForValue(const QVariant& value, bool numeric,
-                                                               bool allowsNull) const
+bool SQLiteBulkInsertHelper::isBinaryType(const QString& type)
+{
+    return type.contains(QLatin1String("blob"), Qt::CaseInsensitive);
+}
+
+std::optional<QString> SQLiteBulkInsertHelper::literalForValue(const QVariant& value, bool numeric, bool allowsNull,
+                                                               bool binary) const
 {
     const std::shared_ptr<MorrowEscapingProtocol> escaper =
         dbc() ? dbc()->escaper() : SQLiteDatabaseConnectionDetails::sharedEscaper();
@@ -359,10 +406,11 @@ std::optional<QString> SQLiteBulkInsertHelper::literalForValue(const QVariant& v
         return std::nullopt;
     }
     if (QBVariant::isNumber(value)) {
-        // Nothing for a number SQL cannot spell, such as infinity.
+        // Nothing for NaN, which SQLite would store as NULL; the escaper
+        // spells an infinity as SQLite reads one.
         const std::optional<QString> text = QBVariant::numberText(value);
         if (!text)
-            return std::nullopt;
+            return numeric && isInfinite(value) ? std::optional<QString>(escaper->escapeColumnValue(value)) : std::nullopt;
         if (numeric)
             return escaper->escapeColumnValue(value);
         // A text column keeps the number as its text rather than losing it:
@@ -371,7 +419,13 @@ std::optional<QString> SQLiteBulkInsertHelper::literalForValue(const QVariant& v
     }
     // An empty text stays empty whatever the column: every row keeps one meaning.
     if (value.metaType().id() == QMetaType::QString) {
+        if (binary) {
+            if (const std::optional<QByteArray> bytes = QBExporter::bytesOfGenericTextForm(value.toString()))
+                return escaper->escapeColumnValue(*bytes);
+        }
         if (numeric) {
+            if (const std::optional<double> infinity = infinityOfText(value.toString()))
+                return escaper->escapeColumnValue(*infinity);
             if (const std::optional<QString> number = QBCSVDataTypeDetector::plainNumberOfGroupedText(value.toString()))
                 return quoted(*number);
         }
@@ -393,12 +447,14 @@ bool SQLiteBulkInsertHelper::bulkInsert(const BatchSource& nextBatch, const Prog
         dbc() ? dbc()->escaper() : SQLiteDatabaseConnectionDetails::sharedEscaper();
 
     QList<bool> numericFlags;
+    QList<bool> binaryFlags;
     QList<bool> nullFlags;
     QStringList columnNames;
     QStringList displayNames;
     for (const QBImportColumnMappingPtr& mapping : mappings) {
         const QString name = mapping->mappedColumnName().value_or(QString());
         numericFlags.append(isNumericType(columnTypeOf(*mapping)));
+        binaryFlags.append(isBinaryType(columnTypeOf(*mapping)));
         nullFlags.append(mapping->allowsNull());
         columnNames.append(escaper->escapeObject(name));
         displayNames.append(name);
@@ -517,6 +573,10 @@ bool SQLiteBulkInsertHelper::bulkInsert(const BatchSource& nextBatch, const Prog
                     sqlite3_bind_text64(statement, parameter, texts + binding.offset, sqlite3_uint64(binding.length),
                                         SQLITE_STATIC, SQLITE_UTF8);
                     break;
+                case Binding::Blob:
+                    sqlite3_bind_blob64(statement, parameter, texts + binding.offset, sqlite3_uint64(binding.length),
+                                        SQLITE_STATIC);
+                    break;
                 }
             }
         };
@@ -544,7 +604,8 @@ bool SQLiteBulkInsertHelper::bulkInsert(const BatchSource& nextBatch, const Prog
                 if (row.size() != mappings.size())
                     return columnCountError(rowNumber, row.size());
                 for (qsizetype column = 0; column < row.size(); ++column) {
-                    if (!bindingForValue(row.at(column), numericFlags.at(column), nullFlags.at(column), encoder, buffer,
+                    if (!bindingForValue(row.at(column), numericFlags.at(column), binaryFlags.at(column), nullFlags.at(column),
+                                         encoder, buffer,
                                          used, &rowBindings[column]))
                         return valueError(rowNumber, column, row.at(column));
                 }
@@ -621,7 +682,8 @@ bool SQLiteBulkInsertHelper::bulkInsert(const BatchSource& nextBatch, const Prog
             literals.reserve(row.size());
             for (qsizetype column = 0; column < row.size(); ++column) {
                 const QVariant& value = row.at(column);
-                const std::optional<QString> literal = literalForValue(value, numericFlags.at(column), nullFlags.at(column));
+                const std::optional<QString> literal =
+                    literalForValue(value, numericFlags.at(column), nullFlags.at(column), binaryFlags.at(column));
                 if (!literal || literal->isEmpty())
                     return fail(valueError(rowNumber, column, value));
                 literals.append(*literal);

@@ -41,10 +41,14 @@ public:
     QString insertKeyword() const;
     // Whether a column type (mapped, else inferred) takes unquoted numbers.
     static bool isNumericType(const QString& type);
+    // Whether a column type has BLOB affinity by its name: a text there in
+    // the exports' form of bytes ("0x00FF") is those bytes.
+    static bool isBinaryType(const QString& type);
     // The SQL literal of one value, or nothing when it cannot be written to
     // the column: NULL where the column takes it, numbers bare only in
-    // numeric columns, everything else quoted through the escaper.
-    std::optional<QString> literalForValue(const QVariant& value, bool numeric, bool allowsNull) const;
+    // numeric columns, bytes in binary ones, everything else quoted through
+    // the escaper.
+    std::optional<QString> literalForValue(const QVariant& value, bool numeric, bool allowsNull, bool binary = false) const;
 
 private:
     quint64 m_batchInsertSize;

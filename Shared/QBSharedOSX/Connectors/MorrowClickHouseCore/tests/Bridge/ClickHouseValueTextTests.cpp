@@ -88,7 +88,8 @@ TEST(ClickHouseValueText, ReadsNumbersInTheCLocaleWhateverTheProcessLocale)
 
 // A JSON export's arrays and objects from the literals the server writes:
 // every escape undone once, map members in the server's order with their
-// keys as texts, numbers as they are, what JSON cannot hold as null.
+// keys as texts, numbers as they are, NaN and the infinities as the texts
+// the grid shows and the export writes for such a value of its own.
 TEST(ClickHouseValueText, LiteralsReadAsJSON)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -100,7 +101,8 @@ TEST(ClickHouseValueText, LiteralsReadAsJSON)
         {"('t\\'',[1,2],NULL)", "[\"t'\",[1,2],null]"},
         {"[('a\\'b',1),('c)',2)]", "[[\"a'b\",1],[\"c)\",2]]"},
         {"[[1,2],[]]", "[[1,2],[]]"},
-        {"[1234567,NULL,0.5,-1e-05,inf,-inf,nan]", "[1234567,null,0.5,-1e-05,null,null,null]"},
+        {"[1234567,NULL,0.5,-1e-05,inf,-inf,nan]", "[1234567,null,0.5,-1e-05,\"+Inf\",\"-Inf\",\"NaN\"]"},
+        {"(+inf,-nan,[nan])", "[\"+Inf\",\"NaN\",[\"NaN\"]]"},
         {"[true,false]", "[true,false]"},
         {"[18446744073709551615,-9223372036854775808]", "[18446744073709551615,-9223372036854775808]"},
         {"[]", "[]"},

@@ -487,7 +487,8 @@ public:
 } // namespace
 
 // The grid's JSON export writes arrays and tuples as JSON arrays, their
-// elements' escapes undone; CSV keeps the server's text. (The test
+// elements' escapes undone, NaN in them as a lone NaN; CSV keeps the
+// server's text. (The test
 // server's version has no maps; their objects are tested on the literals.)
 TEST_F(ClickHouseGridTest, AJSONExportWritesArraysAsJSONAndCSVKeepsTheServersText)
 {
@@ -497,7 +498,7 @@ TEST_F(ClickHouseGridTest, AJSONExportWritesArraysAsJSONAndCSVKeepsTheServersTex
     const ClickHouseTest::TabRun run = ClickHouseTest::run(
         client, {QStringLiteral("SELECT ['it\\'s', 'back\\\\slash', 'tab\\tand \"quote\"'] AS names, "
                                 "(1, 'x', [2.5, nan]) AS tuple, [[1, 2], []] AS nested, "
-                                "[NULL, 'n'] AS maybe, 'plain' AS text")});
+                                "[NULL, 'n'] AS maybe, 'plain' AS text, nan AS lone, [inf, -inf] AS ends")});
     const std::shared_ptr<QBDatabaseResultSet> set = run.holder->resultSets().value(0);
     ASSERT_TRUE(set) << run.error.localizedDescription().toStdString();
     ASSERT_EQ(set->numberOfRows(), 1u) << run.error.localizedDescription().toStdString();
@@ -533,7 +534,13 @@ TEST_F(ClickHouseGridTest, AJSONExportWritesArraysAsJSONAndCSVKeepsTheServersTex
     EXPECT_EQ(row.value(QStringLiteral("names")).toArray(),
               (QJsonArray{QStringLiteral("it's"), QStringLiteral("back\\slash"), QStringLiteral("tab\tand \"quote\"")}))
         << json.toStdString();
-    EXPECT_EQ(row.value(QStringLiteral("tuple")).toArray(), (QJsonArray{1, QStringLiteral("x"), QJsonArray{2.5, QJsonValue::Null}}));
+    // NaN and the infinities, which JSON cannot hold, as the text a lone
+    // one is written as: null would read back as NULL.
+    EXPECT_EQ(row.value(QStringLiteral("tuple")).toArray(), (QJsonArray{1, QStringLiteral("x"), QJsonArray{2.5, QStringLiteral("NaN")}}))
+        << json.toStdString();
+    EXPECT_EQ(row.value(QStringLiteral("lone")).toString(), QStringLiteral("NaN")) << json.toStdString();
+    EXPECT_EQ(row.value(QStringLiteral("ends")).toArray(), (QJsonArray{QStringLiteral("+Inf"), QStringLiteral("-Inf")}))
+        << json.toStdString();
     EXPECT_EQ(row.value(QStringLiteral("nested")).toArray(), (QJsonArray{QJsonArray{1, 2}, QJsonArray{}}));
     EXPECT_EQ(row.value(QStringLiteral("maybe")).toArray(), (QJsonArray{QJsonValue::Null, QStringLiteral("n")}));
     EXPECT_EQ(row.value(QStringLiteral("text")).toString(), QStringLiteral("plain"));

@@ -133,11 +133,18 @@ TEST(MySQLBulkInsert, ValuesBecomeLiterals)
         {"text", QBNull(), "NULL"},
         {"text", placeholder, "NULL"},
         {"text", placeholder, "'it''s'", false},
+        // Bytes as the exports write them, in a column of bytes only.
+        {"varbinary(8)", QStringLiteral("0x00FF41"), "X'00ff41'"},
+        {"LONGBLOB", QStringLiteral("0x"), "X''"},
+        {"blob", QStringLiteral("0x0G"), "'0x0G'"},
+        {"blob", QStringLiteral("0x123"), "'0x123'"},
+        {"varchar(8)", QStringLiteral("0x00FF41"), "'0x00FF41'"},
     };
     for (const Case& entry : cases) {
         const QString type = QString::fromUtf8(entry.type);
         EXPECT_EQ(text(MySQLBulkInsertHelper::columnValueForInsert(entry.value, MySQLBulkInsertHelper::isNumericType(type),
-                                                                   entry.allowsNull, *escaper)),
+                                                                   entry.allowsNull, *escaper,
+                                                                   MySQLBulkInsertHelper::isBinaryType(type))),
                   entry.literal)
             << entry.type << " " << text(entry.value.toString());
     }

@@ -224,6 +224,11 @@ TEST_F(SQLiteImportTest, BoundValuesKeepTheLiteralsMeaning)
         // Texts that spell no number stay as they are.
         {QVariant(QStringLiteral("1,2,3")), true, QStringLiteral("1,2,3|text"), QStringLiteral("1,2,3|text")},
         {QVariant(QStringLiteral("$")), true, QStringLiteral("$|text"), QStringLiteral("$|text")},
+        // The infinities as the exports write them: SQLite's own REAL
+        // infinity, not the word. It has no NaN.
+        {QVariant(QStringLiteral("inf")), true, QStringLiteral("Inf|real"), QStringLiteral("inf|text")},
+        {QVariant(QStringLiteral("-inf")), true, QStringLiteral("-Inf|real"), QStringLiteral("-inf|text")},
+        {QVariant(QStringLiteral("nan")), true, QStringLiteral("nan|text"), QStringLiteral("nan|text")},
     };
     qint64 id = 0;
     for (const Case& test : cases) {
@@ -263,7 +268,15 @@ TEST_F(SQLiteImportTest, ValueLiterals)
         // A number in a text column is kept as its text.
         {QVariant(42), false, true, QStringLiteral("'42'")},
         {QVariant(5.0), false, true, QStringLiteral("'5'")},
-        {QVariant(std::numeric_limits<double>::infinity()), true, true, std::nullopt},
+        // SQLite's infinity; NaN it would store as NULL.
+        {QVariant(std::numeric_limits<double>::infinity()), true, true, QStringLiteral("9e999")},
+        {QVariant(std::numeric_limits<double>::quiet_NaN()), true, true, std::nullopt},
+        // The exports' words for the infinities, which SQLite's affinity keeps as text.
+        {QVariant(QStringLiteral("inf")), true, true, QStringLiteral("9e999")},
+        {QVariant(QStringLiteral("-Infinity")), true, true, QStringLiteral("-9e999")},
+        {QVariant(QStringLiteral("inf")), false, true, QStringLiteral("'inf'")},
+        {QVariant(QStringLiteral("nan")), true, true, QStringLiteral("'nan'")},
+        {QVariant(QStringLiteral("info")), true, true, QStringLiteral("'info'")},
         {QVariant(QString()), false, true, QStringLiteral("''")},
         {QVariant(QStringLiteral("null")), false, true, QStringLiteral("'null'")},
         {QVariant(QString()), false, false, QStringLiteral("''")},
@@ -278,9 +291,18 @@ TEST_F(SQLiteImportTest, ValueLiterals)
         EXPECT_EQ(helper.literalForValue(test.value, test.numeric, test.allowsNull), test.literal)
             << test.value.typeName() << " " << test.value.toString().toStdString();
 
-    for (const char* type : {"INTEGER", "int", "BigInt", "smallmoney", "numeric(10,2)", "DECIMAL", "float", "REAL"})
+    // Bytes as the exports write them, in a column of bytes only.
+    EXPECT_EQ(helper.literalForValue(QStringLiteral("0x00FF41"), false, true, true), QStringLiteral("X'00ff41'"));
+    EXPECT_EQ(helper.literalForValue(QStringLiteral("0x"), false, true, true), QStringLiteral("X''"));
+    EXPECT_EQ(helper.literalForValue(QStringLiteral("0xABC"), false, true, true), QStringLiteral("'0xABC'"));
+    EXPECT_EQ(helper.literalForValue(QStringLiteral("0x00FF41"), false, true, false), QStringLiteral("'0x00FF41'"));
+    for (const char* type : {"BLOB", "blob", "LONGBLOB"})
+        EXPECT_TRUE(SQLiteBulkInsertHelper::isBinaryType(QString::fromLatin1(type))) << type;
+    for (const char* type : {"TEXT", "", "binary", "INTEGER"})
+        EXPECT_FALSE(SQLiteBulkInsertHelper::isBinaryType(QString::fromLatin1(type))) << type;
+    for (const char* type : {"INTEGER", "int", "BigInt", "smallmoney", "numeric(10,2)", "DECIMAL", "float", "REAL", "double"})
         EXPECT_TRUE(SQLiteBulkInsertHelper::isNumericType(QString::fromLatin1(type))) << type;
-    for (const char* type : {"TEXT", "varchar(8)", "blob", "", "double", "date"})
+    for (const char* type : {"TEXT", "varchar(8)", "blob", "", "date"})
         EXPECT_FALSE(SQLiteBulkInsertHelper::isNumericType(QString::fromLatin1(type))) << type;
 }
 
