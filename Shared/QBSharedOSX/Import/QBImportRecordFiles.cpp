@@ -205,8 +205,34 @@ namespace {
 
 constexpr qint64 scanReadSize = 1 << 20;
 
-// The number, array and object members of an object's text, which Qt's
-// reader found well formed.
+// Whether a number's text says more than the double Qt's reader makes of it
+// keeps: a negative zero, a scale (1.50), or more digits than a double holds
+// (a 16-digit integer is still Qt's exactly, and read from its text). Any
+// other number reads as before, as the double or integer it is, without a
+// text kept for it: most numbers of a file, read at the pace they were.
+bool numberNeedsItsText(QByteArrayView number)
+{
+    qsizetype end = 0;
+    while (end < number.size() && number[end] != 'e' && number[end] != 'E')
+        ++end;
+    const QByteArrayView mantissa = number.first(end);
+    int significant = 0;
+    bool nonZero = false;
+    for (const char byte : mantissa) {
+        if (byte < '0' || byte > '9')
+            continue;
+        nonZero = nonZero || byte != '0';
+        if (nonZero)
+            ++significant;
+    }
+    if (!nonZero)
+        return mantissa.startsWith('-');
+    return significant > 15 || (mantissa.contains('.') && mantissa.endsWith('0'));
+}
+
+// The members of an object's text whose values Qt's reader would not keep
+// whole (see numberNeedsItsText; arrays and objects, whose numbers it would
+// spell as doubles), which it found well formed.
 void collectMemberTexts(QByteArrayView object, JSONMemberTexts& texts)
 {
     texts.clear();
@@ -220,7 +246,8 @@ void collectMemberTexts(QByteArrayView object, JSONMemberTexts& texts)
             return;
         const qsizetype valueEnd = jsonValueEnd(object, at);
         const char first = object[at];
-        if (first == '-' || (first >= '0' && first <= '9') || first == '[' || first == '{') {
+        const bool number = first == '-' || (first >= '0' && first <= '9');
+        if ((number && numberNeedsItsText(object.sliced(at, valueEnd - at))) || first == '[' || first == '{') {
             // A key with escapes is read as Qt reads it.
             const QString name = key.contains('\\')
                                      ? QJsonDocument::fromJson("[" + key.toByteArray() + "]").array().at(0).toString()

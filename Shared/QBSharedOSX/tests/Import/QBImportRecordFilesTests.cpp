@@ -242,7 +242,8 @@ TEST(QBImportRecordFiles, OnlyTheFormatsOwnNullIsNull)
 }
 
 // A number keeps the text the file wrote: Qt's reader alone would give -0
-// as the integer 0, 1.50 as 1.5 and 25 digits as a double's 17.
+// as the integer 0, 1.50 as 1.5 and 25 digits as a double's 17. A number a
+// double holds whole (1e-300, -12) stays the double or integer it is.
 TEST(QBImportRecordFiles, JSONNumbersKeepTheirDigitsAndScale)
 {
     QTemporaryDir folder;
@@ -264,7 +265,7 @@ TEST(QBImportRecordFiles, JSONNumbersKeepTheirDigitsAndScale)
         }
         EXPECT_EQ(values.join(u' ').toStdString(),
                   "b=qlonglong:9007199254740993 h=QBDecimal:92233720368547758070 i=qlonglong:-12 kA=QBDecimal:2.50 "
-                  "n=QString:[ 1.50 ] q\"=QBDecimal:-0.0 s=QBDecimal:1.50 t=QBDecimal:1e-300 "
+                  "n=QString:[ 1.50 ] q\"=QBDecimal:-0.0 s=QBDecimal:1.50 t=double:1e-300 "
                   "w=QBDecimal:123456789012345678901234.5 x=QString:-0 z=QBDecimal:-0");
     }
 }
