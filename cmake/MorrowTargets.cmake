@@ -8,11 +8,23 @@ include(GenerateExportHeader)
 # larger batches would leave one core compiling a last batch alone on a
 # two-core machine. The largest batch takes g++ about 3.4 GB.
 set(MORROW_UNITY_BATCH_SIZE 48 CACHE STRING "Files per compiler run in a unity build (MORROW_UNITY)")
+# g++ collects its garbage whenever its heap has grown past this size, and
+# after that by its own growth again; a unity batch of the sanitizer tree
+# builds 1.5-3 GB of it, over which the default start of 128 MB collects five
+# or six times, each a walk of the whole heap (about a twelfth of a batch's
+# time). From 2 GB on, most batches collect never or once: 7-10 % less
+# compiler time, and the largest batch takes 3.3 GB at its peak, not 2.6.
+# 0 keeps g++'s own default, for a machine short of memory.
+set(MORROW_GCC_HEAP_MIB 2048 CACHE STRING "Heap size (MiB) from which g++ collects garbage (0: its default)")
 set(MORROW_SANITIZE_DEBUG_INFO -g1 CACHE STRING
     "Debug information of the sanitizer trees (MORROW_SANITIZE, MORROW_TSAN): -g1 holds the reports' file:line, -g a debugger's locals too")
 
 function(_morrow_common_flags target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND MORROW_GCC_HEAP_MIB GREATER 0)
+    math(EXPR heap_kib "${MORROW_GCC_HEAP_MIB} * 1024")
+    target_compile_options(${target} PRIVATE --param=ggc-min-heapsize=${heap_kib})
+  endif()
   target_compile_definitions(${target} PRIVATE
     QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER QT_NO_CAST_FROM_BYTEARRAY)
   if(MORROW_SANITIZE)
