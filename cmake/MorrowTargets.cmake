@@ -155,15 +155,16 @@ function(_morrow_precompile_if_worth target)
   set_target_properties(${target} PROPERTIES MORROW_PCH_BUILT ON)
 endfunction()
 
-# morrow_add_precompiled(NAME LIBRARY|TEST HEADERS headers... LINK targets...)
+# morrow_add_precompiled(NAME LIBRARY|TEST|PROGRAM HEADERS headers... LINK targets...)
 # Precompiled headers that other targets take (REUSE_FROM), built by a target
 # of no code of its own: g++ uses them only in a compiler run that defines
 # every macro their own run defined, so their target defines only what
 # linking LINK brings, which each target taking them links too (no
 # <library>_EXPORTS, no private definition). LIBRARY: with the flags of the
-# libraries (morrow_add_library); TEST: with those of the test code.
+# libraries (morrow_add_library); TEST: with those of the test code;
+# PROGRAM: with those of a program's own code (the fuzz targets).
 function(morrow_add_precompiled name)
-  cmake_parse_arguments(ARG "LIBRARY;TEST" "" "HEADERS;LINK" ${ARGN})
+  cmake_parse_arguments(ARG "LIBRARY;TEST;PROGRAM" "" "HEADERS;LINK" ${ARGN})
   if(NOT MORROW_PCH)
     return()
   endif()
@@ -174,6 +175,8 @@ function(morrow_add_precompiled name)
   if(ARG_LIBRARY)
     set_target_properties(${name} PROPERTIES
       CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON POSITION_INDEPENDENT_CODE ON)
+    _morrow_common_flags(${name})
+  elseif(ARG_PROGRAM)
     _morrow_common_flags(${name})
   else()
     _morrow_test_code_flags(${name})
