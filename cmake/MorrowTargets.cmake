@@ -185,6 +185,18 @@ function(morrow_add_precompiled name)
   set_target_properties(${name} PROPERTIES MORROW_PCH_BUILT ON)
 endfunction()
 
+# morrow_take_test_precompiled(target)
+# Test code that links MorrowTestSupport (a test program, or the test
+# support a few programs share) takes the precompiled headers of the test
+# code (MorrowTestPrecompiled) instead of parsing Qt's and GoogleTest's
+# headers in each of its batches.
+function(morrow_take_test_precompiled target)
+  if(MORROW_PCH)
+    target_precompile_headers(${target} REUSE_FROM MorrowTestPrecompiled)
+    _morrow_moc_unit_without_pch(${target})
+  endif()
+endfunction()
+
 # morrow_add_library(NAME [WIDGETS] [MODULE] [DEPENDS targets...] [PRIVATE_DEPENDS targets...]
 #                    [PCH headers...] SOURCES files...)
 # WIDGETS: an interface library; its units and its tests' units get the
@@ -378,10 +390,7 @@ function(morrow_add_test name)
   # Every test program takes the precompiled headers of the test code,
   # built once (testsupport/): most programs are one or two batches, and the
   # parse of Qt's and GoogleTest's headers is a fifth of each.
-  if(MORROW_PCH)
-    target_precompile_headers(${name} REUSE_FROM MorrowTestPrecompiled)
-    _morrow_moc_unit_without_pch(${name})
-  endif()
+  morrow_take_test_precompiled(${name})
   # A few shards per program: tests run in parallel without paying a process
   # start (sanitizers, QApplication) per test.
   set(shards 4)
