@@ -8,11 +8,23 @@ include(GenerateExportHeader)
 # larger batches would leave one core compiling a last batch alone on a
 # two-core machine. The largest batch takes g++ about 3.4 GB.
 set(MORROW_UNITY_BATCH_SIZE 48 CACHE STRING "Files per compiler run in a unity build (MORROW_UNITY)")
+# g++ collects its garbage whenever its heap has grown past this size, and
+# after that by its own growth again; a unity batch of the sanitizer tree
+# builds 1.5-3 GB of it, over which the default start of 128 MB collects five
+# or six times, each a walk of the whole heap (about a twelfth of a batch's
+# time). From 2 GB on, most batches collect never or once: 7-10 % less
+# compiler time, and the largest batch takes 3.3 GB at its peak, not 2.6.
+# 0 keeps g++'s own default, for a machine short of memory.
+set(MORROW_GCC_HEAP_MIB 2048 CACHE STRING "Heap size (MiB) from which g++ collects garbage (0: its default)")
 set(MORROW_SANITIZE_DEBUG_INFO -g1 CACHE STRING
     "Debug information of the sanitizer trees (MORROW_SANITIZE, MORROW_TSAN): -g1 holds the reports' file:line, -g a debugger's locals too")
 
 function(_morrow_common_flags target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND MORROW_GCC_HEAP_MIB GREATER 0)
+    math(EXPR heap_kib "${MORROW_GCC_HEAP_MIB} * 1024")
+    target_compile_options(${target} PRIVATE --param=ggc-min-heapsize=${heap_kib})
+  endif()
   target_compile_definitions(${target} PRIVATE
     QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER QT_NO_CAST_FROM_BYTEARRAY)
   if(MORROW_SANITIZE)
@@ -143,15 +155,16 @@ function(_morrow_precompile_if_worth target)
   set_target_properties(${target} PROPERTIES MORROW_PCH_BUILT ON)
 endfunction()
 
-# morrow_add_precompiled(NAME LIBRARY|TEST HEADERS headers... LINK targets...)
+# morrow_add_precompiled(NAME LIBRARY|TEST|PROGRAM HEADERS headers... LINK targets...)
 # Precompiled headers that other targets take (REUSE_FROM), built by a target
 # of no code of its own: g++ uses them only in a compiler run that defines
 # every macro their own run defined, so their target defines only what
 # linking LINK brings, which each target taking them links too (no
 # <library>_EXPORTS, no private definition). LIBRARY: with the flags of the
-# libraries (morrow_add_library); TEST: with those of the test code.
+# libraries (morrow_add_library); TEST: with those of the test code;
+# PROGRAM: with those of a program's own code (the fuzz targets).
 function(morrow_add_precompiled name)
-  cmake_parse_arguments(ARG "LIBRARY;TEST" "" "HEADERS;LINK" ${ARGN})
+  cmake_parse_arguments(ARG "LIBRARY;TEST;PROGRAM" "" "HEADERS;LINK" ${ARGN})
   if(NOT MORROW_PCH)
     return()
   endif()
@@ -163,11 +176,25 @@ function(morrow_add_precompiled name)
     set_target_properties(${name} PROPERTIES
       CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON POSITION_INDEPENDENT_CODE ON)
     _morrow_common_flags(${name})
+  elseif(ARG_PROGRAM)
+    _morrow_common_flags(${name})
   else()
     _morrow_test_code_flags(${name})
   endif()
   target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
   set_target_properties(${name} PROPERTIES MORROW_PCH_BUILT ON)
+endfunction()
+
+# morrow_take_test_precompiled(target)
+# Test code that links MorrowTestSupport (a test program, or the test
+# support a few programs share) takes the precompiled headers of the test
+# code (MorrowTestPrecompiled) instead of parsing Qt's and GoogleTest's
+# headers in each of its batches.
+function(morrow_take_test_precompiled target)
+  if(MORROW_PCH)
+    target_precompile_headers(${target} REUSE_FROM MorrowTestPrecompiled)
+    _morrow_moc_unit_without_pch(${target})
+  endif()
 endfunction()
 
 # morrow_add_library(NAME [WIDGETS] [MODULE] [DEPENDS targets...] [PRIVATE_DEPENDS targets...]
@@ -363,10 +390,7 @@ function(morrow_add_test name)
   # Every test program takes the precompiled headers of the test code,
   # built once (testsupport/): most programs are one or two batches, and the
   # parse of Qt's and GoogleTest's headers is a fifth of each.
-  if(MORROW_PCH)
-    target_precompile_headers(${name} REUSE_FROM MorrowTestPrecompiled)
-    _morrow_moc_unit_without_pch(${name})
-  endif()
+  morrow_take_test_precompiled(${name})
   # A few shards per program: tests run in parallel without paying a process
   # start (sanitizers, QApplication) per test.
   set(shards 4)

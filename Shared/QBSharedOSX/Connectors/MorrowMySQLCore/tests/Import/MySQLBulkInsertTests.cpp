@@ -403,9 +403,14 @@ TEST(MySQLBulkInsert, LoadedRowsHoldWhatTheInsertsStoreAndFailAsTheyDo)
             MySQLBulkInsertHelper inserter(client, mySQLImportSettings(loaded, mySQLAwkwardColumns, 1, 0, true));
             done = inserter.bulkInsert(cancelling, nullptr, blockError);
             const qint64 thread = static_cast<MySQLClient*>(client.get())->threadId();
-            sessions = mySQLScalar(dbc, QStringLiteral("SELECT CONCAT(p.COMMAND, '|', (SELECT COUNT(*) FROM information_schema.INNODB_TRX "
-                                                       "WHERE trx_mysql_thread_id = %1)) FROM information_schema.PROCESSLIST p WHERE p.ID = %1")
-                                            .arg(thread));
+            // The server marks the session idle only after its answer to the
+            // last statement has left: a look at once may still find it busy.
+            MorrowTest::waitUntil([&] {
+                sessions = mySQLScalar(dbc, QStringLiteral("SELECT CONCAT(p.COMMAND, '|', (SELECT COUNT(*) FROM information_schema.INNODB_TRX "
+                                                           "WHERE trx_mysql_thread_id = %1)) FROM information_schema.PROCESSLIST p WHERE p.ID = %1")
+                                                .arg(thread));
+                return sessions == QStringLiteral("Sleep|0");
+            }, std::chrono::seconds(30));
         },
         QStringLiteral("MySQLBulkInsertTests:cancel"), dbc, &poolError);
     EXPECT_FALSE(done);
