@@ -11,6 +11,8 @@
 #include <QPainterPath>
 #include <QPalette>
 
+#include <limits>
+
 namespace {
 
 constexpr int kMaxDrawnCharacters = 200;
@@ -175,8 +177,13 @@ QWidget* QBDisclosureTextFieldCell::createEditor(QWidget* parent, const QStyleOp
         delete editor;
         auto* line = new QLineEdit(parent);
         line->setFrame(false);
-        return line;
+        editor = line;
     }
+    // A line edit keeps 32,767 characters unless told otherwise: a longer
+    // value (a document, a hex-written blob) would be cut by merely opening
+    // its editor, and written back cut.
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        line->setMaxLength(std::numeric_limits<int>::max());
     return editor;
 }
 

@@ -170,6 +170,42 @@ TEST_F(GridEditingWiringTest, TheInsertedRowsEditorShowsItsDefaultGreyedAndWhole
     EXPECT_EQ(cell(quint64(row), 1).toString(), QStringLiteral("nib"));
 }
 
+// A value longer than a line edit holds by default (32,767 characters: a
+// document, a JSON body) is edited whole: opening its editor and typing at
+// its end writes it back with the typed text, not cut to the editor's size.
+TEST(QBGridEditingWiringLongValueTests, ACellLongerThanALineEditsDefaultIsEditedWhole)
+{
+    QTemporaryDir folder;
+    const QString path = GridTest::makeDatabase(
+        folder.path(), QStringLiteral("CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT);"
+                                      "INSERT INTO notes VALUES (1, replace(hex(zeroblob(60000)), '00', 'ab'));"));
+    EditableGrid edit = makeEditableGrid(path, QStringLiteral("notes"));
+    RecordingDialogProvider dialogs;
+    QBDialogProvider::setShared(&dialogs);
+    QBResultsTableView* table = edit.grid->resultsTableView();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return edit.grid->resultTableRowCount() == 1; }));
+
+    table->edit(table->model()->index(0, 1));
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* open : table->viewport()->findChildren<QLineEdit*>())
+        if (open->isVisible())
+            editor = open;
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->text().size(), 120000);
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, QStringLiteral("!"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(MorrowTest::waitUntil(
+        [&] { return edit.grid->changesViewController() && edit.grid->changesViewController()->isVisible(); }));
+    edit.grid->changesViewController()->applyButton()->click();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !edit.grid->changesViewController()->isVisible(); },
+                                      std::chrono::seconds(10)));
+    EXPECT_TRUE(dialogs.alerts.isEmpty()) << qPrintable(dialogs.alerts.value(0).informativeText);
+    EXPECT_EQ(column(path, QStringLiteral("SELECT length(body) || ' ' || substr(body, -3) FROM notes")),
+              QVariantList{QStringLiteral("120001 ab!")});
+    QBDialogProvider::setShared(nullptr);
+}
+
 TEST_F(GridEditingWiringTest, RowItemsStayInertWithoutATargetTable)
 {
     edit.grid->setTargetTablePath({});
