@@ -1,4 +1,5 @@
 #include "SQLCopyAsInsertHelper.h"
+#include "Grid/SQLInsertTextStream.h"
 
 #include <QBCore/Logging/QBLogHelper.h>
 
@@ -230,20 +231,23 @@ QString SQLCopyAsInsertHelper::generateBatchInsertStatement(const QList<QBRowAnd
         const QStringList& rows = groups[key];
         QStringList batch;
         qint64 batchNumber = 0;
+        qsizetype batchText = 0;
         const auto writeBatch = [&] {
             if (!batch.isEmpty())
                 sink.write(QString(batch.join(QStringLiteral(",\r\n")) + QStringLiteral(";\r\n\r\n")).toUtf8());
             batch.clear();
+            batchText = 0;
         };
         for (qsizetype number = 0; number < rows.size(); ++number) {
             const QString rowText = u'(' + rows.at(number) + u')';
-            if (number % batchSize == 0) {
+            if (batch.isEmpty() || batch.size() >= batchSize || batchText >= batchTextSize) {
                 writeBatch();
                 ++batchNumber;
                 batch.append(QStringLiteral("-- Insert batch #%1\r\n").arg(batchNumber) + head + rowText);
             } else {
                 batch.append(rowText);
             }
+            batchText += utf8Size(rowText);
             report(1);
             if (stop)
                 break;

@@ -25,6 +25,12 @@ public:
     using ProgressBlock = std::function<void(double fraction, const QString& status, bool* stop)>;
 
     static constexpr qsizetype batchSize = 1000;
+    // A batch also ends once its rows' text has reached this size, as the
+    // engines' dump tools bound theirs: a statement of a thousand wide rows
+    // (documents, images) would pass what a server takes in one packet
+    // (MariaDB's max_allowed_packet is 16 MiB by default, older MySQL's 4)
+    // and the script would not load.
+    static constexpr qsizetype batchTextSize = 1 << 20;
 
     SQLCopyAsInsertHelper();
     virtual ~SQLCopyAsInsertHelper();

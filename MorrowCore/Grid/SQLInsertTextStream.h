@@ -13,9 +13,11 @@
 // one row at a time into a text the caller takes away as it grows, so a
 // table of any size is written without holding its rows: one INSERT a row,
 // each ending without a line break and the next on a line of its own, or
-// batches of batchSize rows, each opened by "-- Insert batch #n". Made as
+// batches of batchSize rows (fewer where their text reaches batchTextSize),
+// each opened by "-- Insert batch #n". Made as
 // UTF-16 (QString) or, for writers that copy the driver's bytes, as UTF-8
-// (std::string, whose appends stay inline): the same text either way.
+// (std::string, whose appends stay inline): the same text either way, its
+// batches ended by the size of their UTF-8.
 template <typename Text>
 class MORROWCORE_EXPORT SQLInsertStream {
 public:
@@ -45,10 +47,10 @@ public:
         m_valueInRow = true;
         return m_text;
     }
-    void endRow()
-    {
-        appendAscii(m_text, m_batched ? ")" : ");", m_batched ? 1 : 2);
-    }
+    void endRow();
+    // Whether the batch the last row went into is done: batchSize rows, or
+    // batchTextSize of their text; the next row opens the next batch.
+    bool batchFull() const;
     // After the last row: the batched form's closing semicolon.
     void finish();
 
@@ -60,6 +62,9 @@ public:
     Text& text() { return m_text; }
 
 private:
+    // A row's size as the script's UTF-8 holds it, whichever form is made.
+    static qsizetype rowSize(const QString& text, qsizetype from);
+    static qsizetype rowSize(const std::string& text, qsizetype from);
     static void appendAscii(QString& text, const char* ascii, qsizetype length)
     {
         text.append(QLatin1String(ascii, length));
@@ -69,9 +74,16 @@ private:
     Text m_statementHead;
     Text m_text;
     qint64 m_rows = 0;
+    qint64 m_batches = 0;
+    qsizetype m_batchRows = 0;
+    qsizetype m_batchTextSize = 0;
+    qsizetype m_rowStart = 0;
     bool m_batched;
     bool m_valueInRow = false;
 };
+
+// The size of text in UTF-8, without making it.
+MORROWCORE_EXPORT qsizetype utf8Size(QStringView text);
 
 extern template class SQLInsertStream<QString>;
 extern template class SQLInsertStream<std::string>;

@@ -196,6 +196,50 @@ TEST(SQLCopyAsInsertHelper, StreamedRowsGiveTheDataFormsText)
     }
 }
 
+// Wide rows (a document, an image's literal) end a batch once its text has
+// reached batchTextSize, in every form alike: a thousand of them in one
+// statement would pass what a server takes in a packet. Sizes are those of
+// the UTF-8 the script is written in.
+TEST(SQLCopyAsInsertHelper, WideRowsEndTheirBatchByItsSize)
+{
+    SQLCopyAsInsertHelper helper;
+    const QStringList names = {quoteName(kHeaders.at(0)), quoteName(kHeaders.at(1))};
+    for (const QString& unit : {QStringLiteral("a"), QStringLiteral("\u00fc")}) {
+        SCOPED_TRACE(unit.toStdString());
+        QList<QVariantList> data;
+        // 300 kB of UTF-8 a row: four rows reach the bound, the fifth opens a batch.
+        for (int row = 0; row < 10; ++row)
+            data.append({row, unit.repeated(300000 / int(unit.toUtf8().size()))});
+        const QString whole = helper.generateBatchInsertForData(data, QStringLiteral("t"), kHeaders, literal, quoteName);
+        const QStringList statements = whole.split(QStringLiteral(";\r\n\r\n"));
+        ASSERT_EQ(statements.size(), 3);
+        for (int batch = 0; batch < 3; ++batch) {
+            EXPECT_TRUE(statements.at(batch).startsWith(QStringLiteral("-- Insert batch #%1\r\n").arg(batch + 1)));
+            EXPECT_EQ(statements.at(batch).count(QStringLiteral("),\r\n(")) + 1, batch < 2 ? 4 : 2);
+        }
+        SQLInsertByteStream bytes(QStringLiteral("t"), names, true);
+        SQLInsertTextStream text(QStringLiteral("t"), names, true);
+        for (const QVariantList& row : std::as_const(data)) {
+            bytes.beginRow();
+            text.beginRow();
+            for (const QVariant& value : row) {
+                bytes.valueText() += literal(value)->toStdString();
+                text.addValue(literal(value));
+            }
+            bytes.endRow();
+            text.endRow();
+        }
+        bytes.finish();
+        text.finish();
+        EXPECT_EQ(text.text(), whole);
+        EXPECT_EQ(bytes.text(), whole.toStdString());
+    }
+    // Narrow rows still go a thousand to a batch.
+    EXPECT_EQ(helper.generateBatchInsertForData(numberedRows(2000), QStringLiteral("t"), kHeaders, literal, quoteName)
+                  .count(QStringLiteral("-- Insert batch #")),
+              2);
+}
+
 TEST(SQLCopyAsInsertHelper, RowsWithDifferentColumnsFormGroupsNumberedFromOne)
 {
     SQLCopyAsInsertHelper helper;

@@ -585,7 +585,7 @@ void MySQLExportTableLogic::insertBatches(DatabaseResultSet& rows, const QString
     bool first = true;
     while (more) {
         SQLInsertByteStream batch(escapedPath, names, true, insertOverriding());
-        for (; more && batch.rows() < SQLCopyAsInsertHelper::batchSize; more = rows.next(error)) {
+        for (; more && (batch.rows() == 0 || !batch.batchFull()); more = rows.next(error)) {
             batch.beginRow();
             appendRowLiterals(batch.valueText(), rows, cells, rawCells, first);
             batch.endRow();

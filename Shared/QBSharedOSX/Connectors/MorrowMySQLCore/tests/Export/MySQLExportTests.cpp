@@ -537,3 +537,43 @@ TEST_F(MySQLExport, RowsLoadBackThroughTheClientInBothInsertForms)
     }
     MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE IF EXISTS %1").arg(table)});
 }
+
+// Rows as an application keeps its documents and pictures: each batch of
+// the script stays under what the server takes in one packet, where a
+// thousand such rows would be one statement of many times that, refused by
+// the engine's own client ("Got a packet bigger than 'max_allowed_packet'").
+TEST_F(MySQLExport, WideRowsLoadBackThroughTheClient)
+{
+    const QString table = MySQLTest::uniqueName(QStringLiteral("export_wide"));
+    ASSERT_TRUE(MySQLTest::runAsAdmin(
+                    {QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY, body LONGTEXT, picture LONGBLOB) AS SELECT seq AS id,"
+                                    " REPEAT(CONCAT('page ', seq, ' '), 40000) AS body,"
+                                    " UNHEX(REPEAT(CONCAT('00FF', HEX(seq % 256)), 60000)) AS picture FROM seq_1_to_40")
+                         .arg(table)})
+                    .isNull());
+    const QString database = qEnvironmentVariable("MORROW_TEST_MYSQL_DATABASE");
+    const QString digest = QStringLiteral("SELECT COUNT(*), SUM(CRC32(body)), SUM(CRC32(picture)) FROM %1").arg(table);
+    QString failure;
+    const QString expected = MySQLTest::mariadb({database, QStringLiteral("-e"), digest}, QByteArray(), &failure);
+    ASSERT_TRUE(expected.contains(QStringLiteral("40"))) << text(expected) << failure.toStdString();
+    const QString maxPacket =
+        MySQLTest::mariadb({database, QStringLiteral("-N"), QStringLiteral("-e"), QStringLiteral("SELECT @@max_allowed_packet")},
+                           QByteArray(), &failure);
+    QBuffer buffer;
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    QStringList postScript;
+    const auto logic = MySQLExportTableLogic::factory()(
+        {table}, std::make_shared<MorrowExportObjectSettings>(false, false, true, true), nullptr, m_dbc);
+    ASSERT_TRUE(logic->doExport(&buffer, QStringConverter::Utf8, postScript));
+    const QByteArray bytes = buffer.data();
+    ASSERT_GT(qint64(bytes.size()), maxPacket.trimmed().toLongLong()) << "the rows are more than one packet";
+    qsizetype largest = 0;
+    for (const QByteArray& statement : bytes.split(';'))
+        largest = std::max(largest, statement.size());
+    EXPECT_LT(largest, 2 << 20);
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("TRUNCATE TABLE %1").arg(table)}).isNull());
+    MySQLTest::mariadb({database}, bytes, &failure);
+    EXPECT_EQ(MySQLTest::mariadb({database, QStringLiteral("-e"), digest}, QByteArray(), &failure), expected)
+        << failure.toStdString();
+    MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE IF EXISTS %1").arg(table)});
+}
