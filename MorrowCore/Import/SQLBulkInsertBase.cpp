@@ -2,6 +2,8 @@
 
 #include "Client/MorrowDBC.h"
 #include "Client/MorrowDatabaseClient.h"
+#include "Grid/SQLCopyAsInsertHelper.h"
+#include "Grid/SQLInsertTextStream.h"
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <MorrowHelpers/Import/QBImportColumnMapping.h>
 
@@ -139,6 +141,9 @@ bool SQLBulkInsertBase::insertRowsInBatches(const MorrowBulkInsertProtocol::Batc
 {
     const quint64 size = std::max<quint64>(1, batchSize);
     QStringList pending;
+    // The statement also ends at the size a script's batch ends at, so that
+    // wide rows stay within what the server takes in one packet.
+    qsizetype pendingText = 0;
     QStringList values;
     qsizetype rowNumber = 0;
     for (;;) {
@@ -161,7 +166,9 @@ bool SQLBulkInsertBase::insertRowsInBatches(const MorrowBulkInsertProtocol::Batc
             for (qsizetype column = 0; column < row.size(); ++column)
                 values.append(literal(row.at(column), column));
             pending.append(u'(' + values.join(u',') + u')');
-            if (quint64(pending.size()) >= size) {
+            pendingText += utf8Size(pending.last());
+            if (quint64(pending.size()) >= size || pendingText >= SQLCopyAsInsertHelper::batchTextSize) {
+                pendingText = 0;
                 if (!runStatement(std::exchange(pending, {}), error))
                     return false;
             }

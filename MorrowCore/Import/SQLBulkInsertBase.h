@@ -56,12 +56,14 @@ public:
     // error) gets a description naming the failing statement, cut to 500 characters.
     virtual QBError makeErrorFromError(const QBError& error, const std::optional<QString>& sql);
 
-    // Every row the source gives, as "(v1,v2,…)" tuples made by literal,
-    // handed to runStatement at most batchSize at a time (the connector
-    // writes the INSERT around them). A row wider than columnCount, a failed
-    // source or statement stops it with the error; the caller rolls back.
     // The error of a source row with more values than the insert's columns.
     QBError tooWideRowError(qint64 rowNumber, qsizetype values, qsizetype columnCount);
+    // Every row the source gives, as "(v1,v2,…)" tuples made by literal,
+    // handed to runStatement at most batchSize at a time, fewer once their
+    // text reaches a script batch's size (SQLCopyAsInsertHelper::
+    // batchTextSize), the connector writing the INSERT around them. A row
+    // wider than columnCount, a failed source or statement stops it with the
+    // error; the caller rolls back.
     bool insertRowsInBatches(const MorrowBulkInsertProtocol::BatchSource& nextBatch,
                              const MorrowBulkInsertProtocol::ProgressBlock& progressBlock, qsizetype columnCount,
                              quint64 batchSize,

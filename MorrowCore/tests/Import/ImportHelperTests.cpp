@@ -392,6 +392,33 @@ TEST(SQLBulkInsertBase, GenerateOnlyStatementsGoToTheFile)
     EXPECT_TRUE(server->statements.isEmpty());
 }
 
+// Wide rows end a statement by its size as well as by the batch's row count,
+// as a script's batches end: an import of documents stays within what the
+// server takes in one packet.
+TEST(SQLBulkInsertBase, WideRowsEndTheirStatementBySize)
+{
+    const auto server = std::make_shared<RecordingServer>();
+    TestInserter inserter(std::make_shared<ImportDBC>(server)->createNewClient(), settingsFor({}, {}, false));
+    for (const qsizetype width : {qsizetype(10), qsizetype(300000)}) {
+        QList<QVariantList> rows;
+        for (int row = 0; row < 10; ++row)
+            rows.append({QString(width, u'x')});
+        QList<qsizetype> statementRows;
+        QBError error;
+        const bool inserted = inserter.insertRowsInBatches(
+            MorrowBulkInsertProtocol::batchesOf(rows, 3), nullptr, 1, 1000,
+            [](const QVariant& value, qsizetype) { return value.toString(); },
+            [&](const QStringList& tuples, QBError*) {
+                statementRows.append(tuples.size());
+                return true;
+            },
+            &error);
+        ASSERT_TRUE(inserted) << error.localizedDescription().toStdString();
+        // 300 kB a row: the fourth passes 1 MiB and ends the statement.
+        EXPECT_EQ(statementRows, width == 10 ? QList<qsizetype>{10} : QList<qsizetype>({4, 4, 2})) << width;
+    }
+}
+
 class ScriptedCursor : public DatabaseResultSet {
 public:
     explicit ScriptedCursor(QList<std::optional<QBError>> steps) : m_steps(std::move(steps)) {}
