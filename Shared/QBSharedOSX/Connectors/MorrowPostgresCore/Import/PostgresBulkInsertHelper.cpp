@@ -297,6 +297,17 @@ QString PostgresBulkInsertHelper::literalForValue(const QVariant& value, const Q
             return QStringLiteral("NULL");
         return quotedText(value.value<QBNullPlaceholder>().originalString());
     }
+    // A JSON true or false: a boolean takes no 1 or 0, and a text keeps the
+    // word the file has.
+    if (value.metaType().id() == QMetaType::Bool) {
+        const bool flag = value.toBool();
+        const QString columnType = mapping.mappedColumnType().value_or(mapping.inferredType()).toLower();
+        if (columnType == QLatin1String("boolean") || columnType == QLatin1String("bool"))
+            return flag ? QStringLiteral("true") : QStringLiteral("false");
+        if (numeric)
+            return flag ? QStringLiteral("1") : QStringLiteral("0");
+        return flag ? QStringLiteral("'true'") : QStringLiteral("'false'");
+    }
     const QString literal = escaper.escapeColumnValue(value);
     if (QBVariant::isNumber(value))
         return signedZeroQuoted(literal);

@@ -30,6 +30,7 @@ const QList<ImportTest::RoundTripColumn>& postgresRoundTripColumns()
          {QStringLiteral("9007199254740993"), QStringLiteral("-9223372036854775808")}},
         {QStringLiteral("note"), QStringLiteral("text"),
          {QStringLiteral("'NULL'"), QStringLiteral("''"), QStringLiteral("'inf'"), QStringLiteral("'-0'")}},
+        {QStringLiteral("flag"), QStringLiteral("boolean"), {QStringLiteral("true"), QStringLiteral("false")}},
         {QStringLiteral("raw"), QStringLiteral("bytea"), {QStringLiteral("'\\x00ff41'"), QStringLiteral("''")}},
         {QStringLiteral("doc"), QStringLiteral("jsonb"),
          {QStringLiteral("'{\"price\": 1.50, \"id\": 12345678901234567890123, \"tags\": [\"NULL\", null, -0]}'")}},

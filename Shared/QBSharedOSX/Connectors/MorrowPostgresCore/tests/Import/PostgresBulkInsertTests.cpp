@@ -117,6 +117,11 @@ TEST(PostgresBulkInsert, ValuesAreWrittenAsRead)
         {"bool", QStringLiteral("1"), "true"},
         {"boolean", QStringLiteral("no"), "false"},
         {"boolean", QStringLiteral("0"), "false"},
+        // A JSON file's true and false.
+        {"boolean", true, "true"},
+        {"bool", false, "false"},
+        {"integer", true, "1"},
+        {"text", false, "'false'"},
         {"text", QStringLiteral("NULL"), "'NULL'"},
         {"text", QStringLiteral("it's"), "'it''s'"},
         {"text", QBNull(), "NULL"},
