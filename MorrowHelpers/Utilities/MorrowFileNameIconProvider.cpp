@@ -1,6 +1,9 @@
 #include "MorrowFileNameIconProvider.h"
 
+#include <QBCore/Platform/QBUserDefaults.h>
+
 #include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLocale>
@@ -14,6 +17,20 @@ namespace {
 QMimeType typeByName(const QFileInfo& info)
 {
     return QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+}
+
+// The folder a file panel was last accepted in.
+QString lastFolderKey()
+{
+    return QStringLiteral("MorrowFileDialogLastFolder");
+}
+
+// A panel given no folder opens where the last one was accepted, or in the
+// home folder: never in the folder the program was started from.
+QString startFolder()
+{
+    const QString last = QBUserDefaults::standardUserDefaults().stringForKey(lastFolderKey());
+    return !last.isEmpty() && QFileInfo(last).isDir() ? last : QDir::homePath();
 }
 
 } // namespace
@@ -76,7 +93,16 @@ QFileDialog* MorrowFileNameIconProvider::makeFileDialog(QWidget* parent, const Q
             header->resizeSection(column, metrics.horizontalAdvance(samples[column - 1]) + padding);
         header->setSectionResizeMode(0, QHeaderView::Stretch);
     }
-    if (!directory.isEmpty())
-        dialog->setDirectory(directory);
+    dialog->setDirectory(directory.isEmpty() ? startFolder() : directory);
+    // Where the user went is where the next panel opens, as a desktop's own
+    // panels do: a folder of its own, or the one its chosen file is in.
+    QObject::connect(dialog, &QFileDialog::accepted, dialog, [dialog] {
+        const QString chosen = dialog->selectedFiles().value(0);
+        if (chosen.isEmpty())
+            return;
+        const QFileInfo info(chosen);
+        QBUserDefaults::standardUserDefaults().setObject(info.isDir() ? info.absoluteFilePath() : info.absolutePath(),
+                                                         lastFolderKey());
+    });
     return dialog;
 }

@@ -19,6 +19,8 @@
 #include <QAbstractButton>
 #include <QTest>
 
+#include <QBCore/Platform/QBUserDefaults.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -217,6 +219,42 @@ TEST(QBDialogProvider, ASavePanelProposesTheNameInTheGivenFolder)
     EXPECT_EQ(QDir(panel->directory()).canonicalPath(), QDir(folder.path()).canonicalPath());
     EXPECT_EQ(panel->selectedFiles().value(0), QDir(folder.path()).filePath(QStringLiteral("ours (mine).sql")));
     panel->reject();
+}
+
+// A panel given no folder opens where the last one was accepted (as the
+// desktop's own panels do), the home folder before any: never the folder the
+// program was started from.
+TEST(QBDialogProvider, APanelWithoutAFolderOpensWhereTheLastOneWasAccepted)
+{
+    QTemporaryDir folder;
+    std::unique_ptr<QWidget> host(makeHostWindow());
+    host->show();
+    const auto openPanel = [&](const std::function<void()>& begin) {
+        begin();
+        QFileDialog* panel = nullptr;
+        EXPECT_TRUE(MorrowTest::waitUntil([&] {
+            panel = host->findChild<QFileDialog*>();
+            return panel && panel->isVisible();
+        }));
+        return panel;
+    };
+    QBUserDefaults::standardUserDefaults().setObject(QString(), QStringLiteral("MorrowFileDialogLastFolder"));
+    QFileDialog* save = openPanel([&] {
+        QBSavePanelOptions options;
+        options.nameFieldValue = QStringLiteral("export.csv");
+        QBDialogProvider::shared().beginSavePanel(host.get(), options, [](const QString&) {});
+    });
+    ASSERT_TRUE(save);
+    EXPECT_EQ(QDir(save->directory()).canonicalPath(), QDir::home().canonicalPath());
+    // The user types a whole path into another folder and saves.
+    save->selectFile(QDir(folder.path()).filePath(QStringLiteral("export.csv")));
+    static_cast<QDialog*>(save)->accept();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !host->findChild<QFileDialog*>(); }));
+
+    QFileDialog* open = openPanel([&] { QBDialogProvider::shared().beginOpenPanel(host.get(), QStringList(), nullptr); });
+    ASSERT_TRUE(open);
+    EXPECT_EQ(QDir(open->directory()).canonicalPath(), QDir(folder.path()).canonicalPath());
+    open->reject();
 }
 
 // A letter typed without Alt into an alert (a word meant for the editor)
