@@ -771,9 +771,10 @@ TEST(QueryTabTransactions, AGridOfATabInATransactionAppliesItsEditsInThatTransac
 
 
 // A tab that moved its session to another schema (PostgreSQL's search path)
-// or database (MariaDB's USE, in a transaction) and shows an unqualified
-// table's rows: an edit of the grid changes the row it shows, not that of a
-// table of the same name where the connection's own default points.
+// or database (MariaDB's USE) and shows an unqualified table's rows: an edit
+// of the grid changes the row it shows, not that of a table of the same name
+// where the connection's own default points. Outside a transaction the edit
+// runs on another session, so its statement names the table's own place.
 TEST(QueryTabTransactions, AGridEditChangesTheTableTheTabsSessionShowed)
 {
     struct Case {
@@ -785,6 +786,7 @@ TEST(QueryTabTransactions, AGridEditChangesTheTableTheTabsSessionShowed)
         {"pg search path", Engine::PostgreSQL, false},
         {"pg search path in a transaction", Engine::PostgreSQL, true},
         {"maria use in a transaction", Engine::MariaDB, true},
+        {"maria use", Engine::MariaDB, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -818,6 +820,10 @@ TEST(QueryTabTransactions, AGridEditChangesTheTableTheTabsSessionShowed)
         QAbstractItemModel* model = grid->resultsTableView()->model();
         model->setData(model->index(0, 1), QStringLiteral("30"));
         QBResultSetEditController& editing = *grid->editController();
+        EXPECT_EQ(grid->targetTablePath(), (QStringList{place, table}));
+        QBError previewError;
+        const std::optional<QString> preview = editing.updateHelper()->createQueryLoader()->loadQuery(&previewError);
+        EXPECT_TRUE(preview && preview->contains(place)) << preview.value_or(previewError.localizedDescription()).toStdString();
         std::optional<bool> applied;
         editing.applyWithoutPreview(editing.updateHelper()->createQueryLoader(), [&](bool done) { applied = done; });
         const bool returned = MorrowTest::waitUntil([&] { return applied.has_value(); }, std::chrono::seconds(30));
