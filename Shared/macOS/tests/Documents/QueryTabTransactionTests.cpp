@@ -996,3 +996,72 @@ TEST(QueryTabTransactions, AScriptsSessionSettingsHoldForItsStatementsAndGoNoFur
             document->window()->close();
     }
 }
+
+// A grid of a tab whose session reads literals its own way (MariaDB's
+// NO_BACKSLASH_ESCAPES and ANSI_QUOTES, PostgreSQL's
+// standard_conforming_strings off) writes texts holding a backslash, both
+// quotes and a line break so that session reads them as the user typed
+// them, in the tab's transaction and outside one (on a session of the pool).
+TEST(QueryTabTransactions, AGridsTextsReachTheServerAsTypedWhateverTheSessionsMode)
+{
+    struct Case {
+        const char* name;
+        Engine engine;
+        const char* mode;
+        bool inTransaction;
+    };
+    const Case cases[] = {
+        {"maria in a transaction", Engine::MariaDB,
+         "SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES,ANSI_QUOTES');", true},
+        {"maria", Engine::MariaDB, "SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES,ANSI_QUOTES');", false},
+        {"pg in a transaction", Engine::PostgreSQL, "SET standard_conforming_strings = off;", true},
+    };
+    const QString typed = QStringLiteral("it\\'s \"q\" \\\\ \\n\r\nend\\");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        requireServer(c.engine);
+        AnsweringDialogs dialogs;
+        dialogs.response = QBOpenTransactions::commitResponse;
+        LaunchedShell shell;
+        const std::shared_ptr<MorrowDBC> details = transactionServerDetails(c.engine, QString());
+        ASSERT_TRUE(details);
+        const std::shared_ptr<MorrowDatabaseClient> other = otherSession(c.engine);
+        ASSERT_TRUE(other);
+        const QString table = QStringLiteral("txn_texts_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+        QBError error;
+        ASSERT_TRUE(other->executeNonQuery(QStringLiteral("CREATE TABLE %1 (id integer PRIMARY KEY, note text)").arg(table), &error)
+                    && other->executeNonQuery(QStringLiteral("INSERT INTO %1 VALUES (1, 'x'), (2, 'y')").arg(table), &error))
+            << error.localizedDescription().toStdString();
+        const QPointer<Document> document = shell.delegate().documentController()->newDocument();
+        const TransactionTab made = runTransactionTab(
+            document, details,
+            QStringLiteral("%1\n%2SELECT * FROM %3 ORDER BY id;")
+                .arg(QString::fromLatin1(c.mode), c.inTransaction ? QStringLiteral("BEGIN;\n") : QString(), table));
+        ASSERT_TRUE(made.tab);
+        QBResultSetViewController* grid = editableGrid(made.tab);
+        ASSERT_TRUE(grid);
+        QAbstractItemModel* model = grid->resultsTableView()->model();
+        model->setData(model->index(0, 1), typed);
+        QBResultSetEditController& editing = *grid->editController();
+        QBError previewError;
+        const std::optional<QString> preview = editing.updateHelper()->createQueryLoader()->loadQuery(&previewError);
+        ASSERT_TRUE(preview) << previewError.localizedDescription().toStdString();
+        std::optional<bool> applied;
+        editing.applyWithoutPreview(editing.updateHelper()->createQueryLoader(), [&](bool done) { applied = done; });
+        EXPECT_TRUE(MorrowTest::waitUntil([&] { return applied.has_value(); }, std::chrono::seconds(30)));
+        EXPECT_TRUE(applied.value_or(false)) << alertTexts(dialogs) << preview->toStdString();
+        document->mainTabController()->closeTab();
+        EXPECT_TRUE(MorrowTest::waitUntil([&] { return !made.script || made.script->isClosed(); }, std::chrono::seconds(30)))
+            << alertTexts(dialogs);
+        QString stored;
+        if (const auto rows = other->executeQuery(QStringLiteral("SELECT note FROM %1 ORDER BY id").arg(table), &error)) {
+            while (rows->next(&error))
+                stored += rows->stringForColumnIndex(0).value_or(QStringLiteral("NULL")) + u'|';
+        }
+        EXPECT_EQ(stored.toStdString(), QString(typed + QStringLiteral("|y|")).toStdString()) << preview->toStdString();
+        other->executeNonQuery(QStringLiteral("DROP TABLE %1").arg(table), &error);
+        other->disconnect();
+        if (document && document->window())
+            document->window()->close();
+    }
+}
