@@ -42,7 +42,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -697,6 +699,50 @@ void endSessionsHoldingLocks(Engine engine, MorrowDatabaseClient& other, const Q
         other.executeNonQuery(QStringLiteral("KILL %1").arg(session), &error);
 }
 
+// What a grid edit of a tab did: the table the grid edits, the text
+// Preview showed, and whether the apply succeeded.
+struct GridEdit {
+    QStringList tablePath;
+    QString preview;
+    bool applied = false;
+};
+
+// Runs the text in a new tab of the document, types the value into the
+// second cell of the grid's first row and applies it, then closes the tab
+// (its transaction ends as the dialogs answer). An apply still waiting
+// after its bound has the lock holders ended (unlock) before it is given up.
+std::optional<GridEdit> editTheFirstRow(Document* document, const std::shared_ptr<MorrowDBC>& details, const QString& text,
+                                        const QString& value, const AnsweringDialogs& dialogs,
+                                        const std::function<void()>& unlock)
+{
+    const TransactionTab made = runTransactionTab(document, details, text);
+    QBResultSetViewController* grid = made.tab ? editableGrid(made.tab) : nullptr;
+    if (!grid) {
+        ADD_FAILURE() << "no editable grid";
+        return std::nullopt;
+    }
+    QAbstractItemModel* model = grid->resultsTableView()->model();
+    model->setData(model->index(0, 1), value);
+    QBResultSetEditController& editing = *grid->editController();
+    GridEdit edit;
+    edit.tablePath = grid->targetTablePath();
+    QBError previewError;
+    edit.preview = editing.updateHelper()->createQueryLoader()->loadQuery(&previewError).value_or(previewError.localizedDescription());
+    std::optional<bool> applied;
+    editing.applyWithoutPreview(editing.updateHelper()->createQueryLoader(), [&](bool done) { applied = done; });
+    const bool returned = MorrowTest::waitUntil([&] { return applied.has_value(); }, std::chrono::seconds(30));
+    EXPECT_TRUE(returned) << "the apply waits";
+    if (!returned && unlock) {
+        unlock();
+        MorrowTest::waitUntil([&] { return applied.has_value(); }, std::chrono::seconds(60));
+    }
+    edit.applied = applied.value_or(false);
+    document->mainTabController()->closeTab();
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return !made.script || made.script->isClosed(); }, std::chrono::seconds(30)))
+        << alertTexts(dialogs);
+    return edit;
+}
+
 } // namespace
 
 // A grid of a tab whose session holds a transaction applies its edits in
@@ -813,30 +859,16 @@ TEST(QueryTabTransactions, AGridEditChangesTheTableTheTabsSessionShowed)
             << error.localizedDescription().toStdString();
         const QString move = postgres ? QStringLiteral("SET search_path TO %1;").arg(place) : QStringLiteral("USE %1;").arg(place);
         const QPointer<Document> document = shell.delegate().documentController()->newDocument();
-        const TransactionTab made = runTransactionTab(
+        const std::optional<GridEdit> edit = editTheFirstRow(
             document, details,
             QStringLiteral("%1\n%2UPDATE %3 SET price = 10 WHERE id = 2;\nSELECT * FROM %3 ORDER BY id;")
-                .arg(move, c.inTransaction ? QStringLiteral("BEGIN;\n") : QString(), table));
-        ASSERT_TRUE(made.tab);
-        QBResultSetViewController* grid = editableGrid(made.tab);
-        ASSERT_TRUE(grid);
-        QAbstractItemModel* model = grid->resultsTableView()->model();
-        model->setData(model->index(0, 1), QStringLiteral("30"));
-        QBResultSetEditController& editing = *grid->editController();
-        EXPECT_EQ(grid->targetTablePath(), (QStringList{place, table}));
-        QBError previewError;
-        const std::optional<QString> preview = editing.updateHelper()->createQueryLoader()->loadQuery(&previewError);
-        EXPECT_TRUE(preview && preview->contains(place)) << preview.value_or(previewError.localizedDescription()).toStdString();
-        std::optional<bool> applied;
-        editing.applyWithoutPreview(editing.updateHelper()->createQueryLoader(), [&](bool done) { applied = done; });
-        const bool returned = MorrowTest::waitUntil([&] { return applied.has_value(); }, std::chrono::seconds(30));
-        EXPECT_TRUE(returned);
-        if (!returned)
-            endSessionsHoldingLocks(c.engine, *other, QStringLiteral("%1.%2").arg(place, table));
-        EXPECT_TRUE(applied.value_or(false)) << alertTexts(dialogs);
-        document->mainTabController()->closeTab();
-        EXPECT_TRUE(MorrowTest::waitUntil([&] { return !made.script || made.script->isClosed(); }, std::chrono::seconds(30)))
-            << alertTexts(dialogs);
+                .arg(move, c.inTransaction ? QStringLiteral("BEGIN;\n") : QString(), table),
+            QStringLiteral("30"), dialogs,
+            [&] { endSessionsHoldingLocks(c.engine, *other, QStringLiteral("%1.%2").arg(place, table)); });
+        ASSERT_TRUE(edit);
+        EXPECT_EQ(edit->tablePath, (QStringList{place, table}));
+        EXPECT_TRUE(edit->preview.contains(place)) << edit->preview.toStdString();
+        EXPECT_TRUE(edit->applied) << alertTexts(dialogs);
         EXPECT_EQ(pricesSeen(other.get(), QStringLiteral("%1.%2").arg(place, table), QString()), "30,10");
         EXPECT_EQ(pricesSeen(other.get(), table, QString()), "5,6");
         other->executeNonQuery(QStringLiteral("DROP TABLE %1").arg(table), &error);
@@ -1033,32 +1065,19 @@ TEST(QueryTabTransactions, AGridsTextsReachTheServerAsTypedWhateverTheSessionsMo
                     && other->executeNonQuery(QStringLiteral("INSERT INTO %1 VALUES (1, 'x'), (2, 'y')").arg(table), &error))
             << error.localizedDescription().toStdString();
         const QPointer<Document> document = shell.delegate().documentController()->newDocument();
-        const TransactionTab made = runTransactionTab(
+        const std::optional<GridEdit> edit = editTheFirstRow(
             document, details,
             QStringLiteral("%1\n%2SELECT * FROM %3 ORDER BY id;")
-                .arg(QString::fromLatin1(c.mode), c.inTransaction ? QStringLiteral("BEGIN;\n") : QString(), table));
-        ASSERT_TRUE(made.tab);
-        QBResultSetViewController* grid = editableGrid(made.tab);
-        ASSERT_TRUE(grid);
-        QAbstractItemModel* model = grid->resultsTableView()->model();
-        model->setData(model->index(0, 1), typed);
-        QBResultSetEditController& editing = *grid->editController();
-        QBError previewError;
-        const std::optional<QString> preview = editing.updateHelper()->createQueryLoader()->loadQuery(&previewError);
-        ASSERT_TRUE(preview) << previewError.localizedDescription().toStdString();
-        std::optional<bool> applied;
-        editing.applyWithoutPreview(editing.updateHelper()->createQueryLoader(), [&](bool done) { applied = done; });
-        EXPECT_TRUE(MorrowTest::waitUntil([&] { return applied.has_value(); }, std::chrono::seconds(30)));
-        EXPECT_TRUE(applied.value_or(false)) << alertTexts(dialogs) << preview->toStdString();
-        document->mainTabController()->closeTab();
-        EXPECT_TRUE(MorrowTest::waitUntil([&] { return !made.script || made.script->isClosed(); }, std::chrono::seconds(30)))
-            << alertTexts(dialogs);
+                .arg(QString::fromLatin1(c.mode), c.inTransaction ? QStringLiteral("BEGIN;\n") : QString(), table),
+            typed, dialogs, [&] { endSessionsHoldingLocks(c.engine, *other, table); });
+        ASSERT_TRUE(edit);
+        EXPECT_TRUE(edit->applied) << alertTexts(dialogs) << edit->preview.toStdString();
         QString stored;
         if (const auto rows = other->executeQuery(QStringLiteral("SELECT note FROM %1 ORDER BY id").arg(table), &error)) {
             while (rows->next(&error))
                 stored += rows->stringForColumnIndex(0).value_or(QStringLiteral("NULL")) + u'|';
         }
-        EXPECT_EQ(stored.toStdString(), QString(typed + QStringLiteral("|y|")).toStdString()) << preview->toStdString();
+        EXPECT_EQ(stored.toStdString(), QString(typed + QStringLiteral("|y|")).toStdString()) << edit->preview.toStdString();
         other->executeNonQuery(QStringLiteral("DROP TABLE %1").arg(table), &error);
         other->disconnect();
         if (document && document->window())

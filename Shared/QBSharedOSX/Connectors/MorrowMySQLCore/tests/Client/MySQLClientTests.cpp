@@ -251,7 +251,8 @@ TEST(MySQLClientResultSet, ARowsTableIsNamedByItsFields)
     ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY, v INT)").arg(table),
                                        QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY)").arg(other),
                                        QStringLiteral("INSERT INTO %1 VALUES (1, 2)").arg(table),
-                                       QStringLiteral("INSERT INTO %1 VALUES (1)").arg(other)})
+                                       QStringLiteral("INSERT INTO %1 VALUES (1)").arg(other),
+                                       QStringLiteral("CREATE VIEW %1_view AS SELECT id, v FROM %1").arg(table)})
                     .isNull());
     const auto details = MySQLTest::serverDetails();
     const QString database = details->database();
@@ -267,6 +268,7 @@ TEST(MySQLClientResultSet, ARowsTableIsNamedByItsFields)
         {QStringLiteral("SELECT v, v + 1 FROM %1"), {database, table}},
         {QStringLiteral("SELECT 1 + 1"), {}},
         {QStringLiteral("SELECT a.id, b.id FROM %1 a JOIN %2 b USING (id)"), {}},
+        {QStringLiteral("SELECT * FROM %1_view"), {database, table + QStringLiteral("_view")}},
     };
     // From another database the same.
     ASSERT_TRUE(client->executeNonQuery(QStringLiteral("USE information_schema")));
@@ -278,7 +280,7 @@ TEST(MySQLClientResultSet, ARowsTableIsNamedByItsFields)
         ASSERT_TRUE(cursor) << text(error.localizedDescription());
         EXPECT_EQ(cursor->sourceTablePath(), row.path);
     }
-    MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE %1, %2").arg(table, other)});
+    MySQLTest::runAsAdmin({QStringLiteral("DROP VIEW %1_view").arg(table), QStringLiteral("DROP TABLE %1, %2").arg(table, other)});
 }
 
 TEST(MySQLClientResultSet, BitsAndDetectedTexts)
