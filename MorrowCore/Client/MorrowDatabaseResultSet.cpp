@@ -16,3 +16,8 @@ bool MorrowDatabaseResultSet::nextResultSet(QBError*)
 {
     return false;
 }
+
+QStringList MorrowDatabaseResultSet::sourceTablePath()
+{
+    return {};
+}

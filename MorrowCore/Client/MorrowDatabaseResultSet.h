@@ -54,4 +54,9 @@ public:
     // its first row. False when there is none, and on an error (then in the
     // out-parameter). The default: a cursor of one result.
     virtual bool nextResultSet(QBError* error = nullptr);
+    // The table every column of the current result was read from, as the
+    // driver names it ({database, table}), whatever the session's current
+    // database was: empty where the columns come from several tables or
+    // none, or the driver does not say (the default).
+    virtual QStringList sourceTablePath();
 };

@@ -34,6 +34,7 @@ MorrowResultSetFiller::Outcome MorrowResultSetFiller::fillRows(MorrowDatabaseRes
 {
     const bool hasColumns = cursor.columnCount() > 0;
     set.setColumnNames(cursor.columnNames());
+    set.setSourceTablePath(cursor.sourceTablePath());
     set.setColumnTypes(m_rule.columnTypesFromFirstRow ? QVariantList() : cursor.columnTypes());
 
     // Cells go from the cursor into the batch's shared blocks, a hand-over at a time.

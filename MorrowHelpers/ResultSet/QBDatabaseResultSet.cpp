@@ -305,6 +305,8 @@ std::optional<QString> QBDatabaseResultSet::executedQuery() const { return readL
 void QBDatabaseResultSet::setExecutedQuery(const std::optional<QString>& value) { writeLocked(m_executedQuery, value); }
 QStringList QBDatabaseResultSet::columnNames() const { return readLocked(m_columnNames); }
 void QBDatabaseResultSet::setColumnNames(const QStringList& value) { writeLocked(m_columnNames, value); }
+QStringList QBDatabaseResultSet::sourceTablePath() const { return readLocked(m_sourceTablePath); }
+void QBDatabaseResultSet::setSourceTablePath(const QStringList& value) { writeLocked(m_sourceTablePath, value); }
 QList<QBDatabaseResultSetRowPtr> QBDatabaseResultSet::rows() const { return readLocked(m_actualRows); }
 QList<QBStyledText> QBDatabaseResultSet::messages() const { return readLocked(m_messages); }
 void QBDatabaseResultSet::setMessages(const QList<QBStyledText>& value) { writeLocked(m_messages, value); }

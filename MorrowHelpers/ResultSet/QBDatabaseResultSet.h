@@ -91,6 +91,10 @@ public:
     virtual void setExecutedQuery(const std::optional<QString>& value);
     virtual QStringList columnNames() const;
     virtual void setColumnNames(const QStringList& value);
+    // The table the driver says every column was read from ({database,
+    // table}); empty when it said none.
+    QStringList sourceTablePath() const;
+    void setSourceTablePath(const QStringList& value);
     // A snapshot: rows added later are not in it.
     virtual QList<QBDatabaseResultSetRowPtr> rows() const;
     virtual QList<QBStyledText> messages() const;
@@ -137,6 +141,7 @@ private:
     quint64 m_resultSetIndexForQuery = 0;
     std::optional<QString> m_executedQuery;
     QStringList m_columnNames;
+    QStringList m_sourceTablePath;
     QList<QBStyledText> m_messages;
     QVariantList m_serverMessages;
     std::optional<qint64> m_numberOfRowsAffected;

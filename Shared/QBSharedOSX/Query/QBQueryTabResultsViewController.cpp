@@ -10,6 +10,7 @@
 #include "Query/QBResultMessagesTextView.h"
 
 #include <QBCore/Extensions/FontFixedPitch.h>
+#include <QBCore/Extensions/StringCaseInsensitiveEquality.h>
 #include <MorrowCore/Autocomplete/QBAutocompleteAliasHelper.h>
 #include <MorrowCore/Autocomplete/QBDatabaseAutocompleteAliasEntry.h>
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -407,6 +408,15 @@ void QBQueryTabResultsViewController::loadPrimaryKeysForResultSet(
     const QStringList path = tablePathForKeyLoading(resultSet->executedQuery().value_or(QString()), details);
     if (path.isEmpty())
         return;
+    // The driver's word on where the rows came from (MariaDB's fields name
+    // their database) holds whatever the session did after the statement.
+    const QStringList source = resultSet->sourceTablePath();
+    const auto escaper = details ? details->escaper() : nullptr;
+    const QStringList bare = path.size() == 1 && escaper ? escaper->unescapeTablePathsAsArray(path) : QStringList();
+    if (source.size() == 2 && bare.size() == 1 && QBIsStringEqualCaseInsensitive(source.last(), bare.first())) {
+        beginLoadingPrimaryKeys(source, helper);
+        return;
+    }
     if (path.size() != 1 || !details || details->clientUUID().isEmpty()) {
         beginLoadingPrimaryKeys(path, helper);
         return;

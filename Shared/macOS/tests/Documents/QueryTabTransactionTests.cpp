@@ -29,9 +29,12 @@
 #include <QBSharedOSX/Query/QBQueryTabResultsViewController.h>
 #include <QBSharedOSX/Query/QBQueryTabViewController.h>
 #include <QBSharedOSX/Tabs/TabModel.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
+#include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -39,7 +42,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -694,6 +699,50 @@ void endSessionsHoldingLocks(Engine engine, MorrowDatabaseClient& other, const Q
         other.executeNonQuery(QStringLiteral("KILL %1").arg(session), &error);
 }
 
+// What a grid edit of a tab did: the table the grid edits, the text
+// Preview showed, and whether the apply succeeded.
+struct GridEdit {
+    QStringList tablePath;
+    QString preview;
+    bool applied = false;
+};
+
+// Runs the text in a new tab of the document, types the value into the
+// second cell of the grid's first row and applies it, then closes the tab
+// (its transaction ends as the dialogs answer). An apply still waiting
+// after its bound has the lock holders ended (unlock) before it is given up.
+std::optional<GridEdit> editTheFirstRow(Document* document, const std::shared_ptr<MorrowDBC>& details, const QString& text,
+                                        const QString& value, const AnsweringDialogs& dialogs,
+                                        const std::function<void()>& unlock)
+{
+    const TransactionTab made = runTransactionTab(document, details, text);
+    QBResultSetViewController* grid = made.tab ? editableGrid(made.tab) : nullptr;
+    if (!grid) {
+        ADD_FAILURE() << "no editable grid";
+        return std::nullopt;
+    }
+    QAbstractItemModel* model = grid->resultsTableView()->model();
+    model->setData(model->index(0, 1), value);
+    QBResultSetEditController& editing = *grid->editController();
+    GridEdit edit;
+    edit.tablePath = grid->targetTablePath();
+    QBError previewError;
+    edit.preview = editing.updateHelper()->createQueryLoader()->loadQuery(&previewError).value_or(previewError.localizedDescription());
+    std::optional<bool> applied;
+    editing.applyWithoutPreview(editing.updateHelper()->createQueryLoader(), [&](bool done) { applied = done; });
+    const bool returned = MorrowTest::waitUntil([&] { return applied.has_value(); }, std::chrono::seconds(30));
+    EXPECT_TRUE(returned) << "the apply waits";
+    if (!returned && unlock) {
+        unlock();
+        MorrowTest::waitUntil([&] { return applied.has_value(); }, std::chrono::seconds(60));
+    }
+    edit.applied = applied.value_or(false);
+    document->mainTabController()->closeTab();
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return !made.script || made.script->isClosed(); }, std::chrono::seconds(30)))
+        << alertTexts(dialogs);
+    return edit;
+}
+
 } // namespace
 
 // A grid of a tab whose session holds a transaction applies its edits in
@@ -771,9 +820,10 @@ TEST(QueryTabTransactions, AGridOfATabInATransactionAppliesItsEditsInThatTransac
 
 
 // A tab that moved its session to another schema (PostgreSQL's search path)
-// or database (MariaDB's USE, in a transaction) and shows an unqualified
-// table's rows: an edit of the grid changes the row it shows, not that of a
-// table of the same name where the connection's own default points.
+// or database (MariaDB's USE) and shows an unqualified table's rows: an edit
+// of the grid changes the row it shows, not that of a table of the same name
+// where the connection's own default points. Outside a transaction the edit
+// runs on another session, so its statement names the table's own place.
 TEST(QueryTabTransactions, AGridEditChangesTheTableTheTabsSessionShowed)
 {
     struct Case {
@@ -785,6 +835,7 @@ TEST(QueryTabTransactions, AGridEditChangesTheTableTheTabsSessionShowed)
         {"pg search path", Engine::PostgreSQL, false},
         {"pg search path in a transaction", Engine::PostgreSQL, true},
         {"maria use in a transaction", Engine::MariaDB, true},
+        {"maria use", Engine::MariaDB, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -808,30 +859,226 @@ TEST(QueryTabTransactions, AGridEditChangesTheTableTheTabsSessionShowed)
             << error.localizedDescription().toStdString();
         const QString move = postgres ? QStringLiteral("SET search_path TO %1;").arg(place) : QStringLiteral("USE %1;").arg(place);
         const QPointer<Document> document = shell.delegate().documentController()->newDocument();
-        const TransactionTab made = runTransactionTab(
+        const std::optional<GridEdit> edit = editTheFirstRow(
             document, details,
             QStringLiteral("%1\n%2UPDATE %3 SET price = 10 WHERE id = 2;\nSELECT * FROM %3 ORDER BY id;")
-                .arg(move, c.inTransaction ? QStringLiteral("BEGIN;\n") : QString(), table));
-        ASSERT_TRUE(made.tab);
-        QBResultSetViewController* grid = editableGrid(made.tab);
-        ASSERT_TRUE(grid);
-        QAbstractItemModel* model = grid->resultsTableView()->model();
-        model->setData(model->index(0, 1), QStringLiteral("30"));
-        QBResultSetEditController& editing = *grid->editController();
-        std::optional<bool> applied;
-        editing.applyWithoutPreview(editing.updateHelper()->createQueryLoader(), [&](bool done) { applied = done; });
-        const bool returned = MorrowTest::waitUntil([&] { return applied.has_value(); }, std::chrono::seconds(30));
-        EXPECT_TRUE(returned);
-        if (!returned)
-            endSessionsHoldingLocks(c.engine, *other, QStringLiteral("%1.%2").arg(place, table));
-        EXPECT_TRUE(applied.value_or(false)) << alertTexts(dialogs);
-        document->mainTabController()->closeTab();
-        EXPECT_TRUE(MorrowTest::waitUntil([&] { return !made.script || made.script->isClosed(); }, std::chrono::seconds(30)))
-            << alertTexts(dialogs);
+                .arg(move, c.inTransaction ? QStringLiteral("BEGIN;\n") : QString(), table),
+            QStringLiteral("30"), dialogs,
+            [&] { endSessionsHoldingLocks(c.engine, *other, QStringLiteral("%1.%2").arg(place, table)); });
+        ASSERT_TRUE(edit);
+        EXPECT_EQ(edit->tablePath, (QStringList{place, table}));
+        EXPECT_TRUE(edit->preview.contains(place)) << edit->preview.toStdString();
+        EXPECT_TRUE(edit->applied) << alertTexts(dialogs);
         EXPECT_EQ(pricesSeen(other.get(), QStringLiteral("%1.%2").arg(place, table), QString()), "30,10");
         EXPECT_EQ(pricesSeen(other.get(), table, QString()), "5,6");
         other->executeNonQuery(QStringLiteral("DROP TABLE %1").arg(table), &error);
         other->executeNonQuery(QString::fromLatin1(postgres ? "DROP SCHEMA %1 CASCADE" : "DROP DATABASE %1").arg(place), &error);
+        other->disconnect();
+        if (document && document->window())
+            document->window()->close();
+    }
+}
+
+namespace {
+
+// What a session of the pool holds of the settings a script sets.
+QString pooledSessionSettings(Engine engine, const std::shared_ptr<MorrowDBC>& details)
+{
+    const QString query = engine == Engine::PostgreSQL
+                              ? QStringLiteral("SELECT concat_ws('|', current_setting('search_path'), "
+                                               "current_setting('check_function_bodies'), "
+                                               "current_setting('client_min_messages'), current_setting('statement_timeout'))")
+                              : QStringLiteral("SELECT CONCAT_WS('|', @@SESSION.sql_mode, @@SESSION.foreign_key_checks, "
+                                               "@@SESSION.unique_checks, DATABASE(), @@SESSION.character_set_client, "
+                                               "@@SESSION.time_zone)");
+    QString seen;
+    QBError error;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            const std::shared_ptr<DatabaseResultSet> rows = client->executeQuery(query, blockError);
+            if (rows && rows->next(blockError))
+                seen = rows->stringForColumnIndex(0).value_or(QString());
+        },
+        QStringLiteral("test"), details, &error);
+    return error.isNull() ? seen : QStringLiteral("unread: ") + error.localizedDescription();
+}
+
+// The head of each engine's dump tool's script, which sets the session the
+// rest depends on: a search path of nothing, then of the schema (its
+// statements name their tables bare); the character set, no key checks,
+// a mode in which '\' is no escape and "child" a name, the database.
+const char* const pgDumpShapedScript = R"(SET statement_timeout = 0;
+SET client_encoding = 'UTF8';
+SET standard_conforming_strings = on;
+SELECT pg_catalog.set_config('search_path', '', false);
+SET check_function_bodies = false;
+SET client_min_messages = warning;
+CREATE SCHEMA %1;
+CREATE TABLE %1.items (id integer PRIMARY KEY, note text);
+SET search_path = %1, pg_catalog;
+CREATE TABLE more (id integer);
+INSERT INTO items VALUES (1, 'a\b');
+)";
+const char* const mysqldumpShapedScript = R"(/*!40101 SET NAMES latin1 */;
+/*!40014 SET @OLD_FOREIGN_KEY_CHECKS=@@FOREIGN_KEY_CHECKS, FOREIGN_KEY_CHECKS=0 */;
+/*!40014 SET UNIQUE_CHECKS=0 */;
+/*!40101 SET SQL_MODE='NO_BACKSLASH_ESCAPES,ANSI_QUOTES' */;
+/*!40103 SET TIME_ZONE='+03:00' */;
+USE `%1`;
+CREATE TABLE "child" (id INT PRIMARY KEY, parent INT, note TEXT, CONSTRAINT child_parent FOREIGN KEY (parent) REFERENCES parent (id)) ENGINE=InnoDB;
+CREATE TABLE parent (id INT PRIMARY KEY) ENGINE=InnoDB;
+INSERT INTO "child" VALUES (1, 7, 'a\b');
+DELIMITER ;;
+CREATE TRIGGER child_note BEFORE INSERT ON child FOR EACH ROW BEGIN SET NEW.note = CONCAT(NEW.note, '!'); END ;;
+DELIMITER ;
+INSERT INTO child VALUES (2, 8, 'c');
+)";
+
+} // namespace
+
+// A script whose first statements set its session (a dump's head) runs
+// every statement on that one session, in order: its later statements
+// find what the earlier ones set, whether the tree's Import From SQL or a
+// tab's Run All runs it, and whether it ends or fails part-way. What it set
+// stays with that session: a session of the pool, which the tree and the
+// grids use next, has the connection's own settings afterwards.
+TEST(QueryTabTransactions, AScriptsSessionSettingsHoldForItsStatementsAndGoNoFurther)
+{
+    enum class Run { Import, Tab };
+    struct Case {
+        const char* name;
+        Engine engine;
+        Run run;
+        bool fails;        // a statement after the settings fails
+    };
+    const Case cases[] = {
+        {"pg import", Engine::PostgreSQL, Run::Import, false},
+        {"pg import that fails", Engine::PostgreSQL, Run::Import, true},
+        {"pg tab", Engine::PostgreSQL, Run::Tab, false},
+        {"maria import", Engine::MariaDB, Run::Import, false},
+        {"maria import that fails", Engine::MariaDB, Run::Import, true},
+        {"maria tab", Engine::MariaDB, Run::Tab, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        requireServer(c.engine);
+        AnsweringDialogs dialogs;
+        dialogs.response = QBOpenTransactions::rollbackResponse;
+        LaunchedShell shell;
+        const bool postgres = c.engine == Engine::PostgreSQL;
+        const std::shared_ptr<MorrowDBC> details = transactionServerDetails(c.engine, QString());
+        ASSERT_TRUE(details);
+        const std::shared_ptr<MorrowDatabaseClient> other = otherSession(c.engine);
+        ASSERT_TRUE(other);
+        const QString place = QStringLiteral("script_place_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+        QBError error;
+        if (!postgres)
+            ASSERT_TRUE(other->executeNonQuery(QStringLiteral("CREATE DATABASE %1").arg(place), &error))
+                << error.localizedDescription().toStdString();
+        const QString own = pooledSessionSettings(c.engine, details);
+        ASSERT_FALSE(own.startsWith(QStringLiteral("unread"))) << own.toStdString();
+        // Only a session the script leaves behind could be idle afterwards.
+        MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(details);
+
+        QString script = QString::fromLatin1(postgres ? pgDumpShapedScript : mysqldumpShapedScript).arg(place);
+        if (c.fails)
+            script += QString::fromLatin1(postgres ? "INSERT INTO items VALUES (1, 'again');\nCREATE TABLE never (id integer);\n"
+                                                   : "INSERT INTO child VALUES (2, 9, 'again');\nCREATE TABLE never (id INT);\n");
+        QPointer<Document> document;
+        if (c.run == Run::Import) {
+            QTemporaryDir folder;
+            const QString file = folder.filePath(QStringLiteral("dump.sql"));
+            QFile written(file);
+            ASSERT_TRUE(written.open(QIODevice::WriteOnly) && written.write(script.toUtf8()) > 0);
+            written.close();
+            QBDatabaseTreeViewController panel;
+            QBDatabaseTreeContextHelper helper(&panel);
+            QSignalSpy finished(&helper, &QBDatabaseTreeContextHelper::backgroundActionFinished);
+            helper.beginImportFromSQL(details, file);
+            ASSERT_TRUE(finished.wait(120000));
+            ASSERT_EQ(dialogs.alerts.size(), 1) << alertTexts(dialogs);
+            EXPECT_EQ(dialogs.alerts.first().messageText == QStringLiteral("Import success"), !c.fails) << alertTexts(dialogs);
+        } else {
+            document = shell.delegate().documentController()->newDocument();
+            const TransactionTab made = runTransactionTab(document, details, script);
+            ASSERT_TRUE(made.tab);
+            EXPECT_EQ(pooledSessionSettings(c.engine, details).toStdString(), own.toStdString()) << "while the tab is open";
+            MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(details);
+            document->mainTabController()->closeTab();
+            EXPECT_TRUE(MorrowTest::waitUntil([&] { return !made.script || made.script->isClosed(); }, std::chrono::seconds(30)))
+                << alertTexts(dialogs);
+        }
+
+        // The rows are where the script's session put them, as it read them.
+        const QString rows = postgres ? QStringLiteral("SELECT (SELECT note FROM %1.items WHERE id = 1) || '|' || "
+                                                       "(SELECT count(*) FROM pg_catalog.pg_tables WHERE schemaname = '%1')")
+                                      : QStringLiteral("SELECT CONCAT(GROUP_CONCAT(note ORDER BY id SEPARATOR '|'), '|', "
+                                                       "(SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = '%1')) "
+                                                       "FROM %1.child");
+        QString seen;
+        if (const std::shared_ptr<DatabaseResultSet> read = other->executeQuery(rows.arg(place), &error); read && read->next(&error))
+            seen = read->stringForColumnIndex(0).value_or(QStringLiteral("NULL"));
+        EXPECT_EQ(seen.toStdString(), postgres ? "a\\b|2" : "a\\b|c!|2") << error.localizedDescription().toStdString();
+        EXPECT_EQ(pooledSessionSettings(c.engine, details).toStdString(), own.toStdString());
+
+        other->executeNonQuery(QString::fromLatin1(postgres ? "DROP SCHEMA %1 CASCADE" : "DROP DATABASE %1").arg(place), &error);
+        other->disconnect();
+        MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(details);
+        if (document && document->window())
+            document->window()->close();
+    }
+}
+
+// A grid of a tab whose session reads literals its own way (MariaDB's
+// NO_BACKSLASH_ESCAPES and ANSI_QUOTES, PostgreSQL's
+// standard_conforming_strings off) writes texts holding a backslash, both
+// quotes and a line break so that session reads them as the user typed
+// them, in the tab's transaction and outside one (on a session of the pool).
+TEST(QueryTabTransactions, AGridsTextsReachTheServerAsTypedWhateverTheSessionsMode)
+{
+    struct Case {
+        const char* name;
+        Engine engine;
+        const char* mode;
+        bool inTransaction;
+    };
+    const Case cases[] = {
+        {"maria in a transaction", Engine::MariaDB,
+         "SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES,ANSI_QUOTES');", true},
+        {"maria", Engine::MariaDB, "SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES,ANSI_QUOTES');", false},
+        {"pg in a transaction", Engine::PostgreSQL, "SET standard_conforming_strings = off;", true},
+    };
+    const QString typed = QStringLiteral("it\\'s \"q\" \\\\ \\n\r\nend\\");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        requireServer(c.engine);
+        AnsweringDialogs dialogs;
+        dialogs.response = QBOpenTransactions::commitResponse;
+        LaunchedShell shell;
+        const std::shared_ptr<MorrowDBC> details = transactionServerDetails(c.engine, QString());
+        ASSERT_TRUE(details);
+        const std::shared_ptr<MorrowDatabaseClient> other = otherSession(c.engine);
+        ASSERT_TRUE(other);
+        const QString table = QStringLiteral("txn_texts_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+        QBError error;
+        ASSERT_TRUE(other->executeNonQuery(QStringLiteral("CREATE TABLE %1 (id integer PRIMARY KEY, note text)").arg(table), &error)
+                    && other->executeNonQuery(QStringLiteral("INSERT INTO %1 VALUES (1, 'x'), (2, 'y')").arg(table), &error))
+            << error.localizedDescription().toStdString();
+        const QPointer<Document> document = shell.delegate().documentController()->newDocument();
+        const std::optional<GridEdit> edit = editTheFirstRow(
+            document, details,
+            QStringLiteral("%1\n%2SELECT * FROM %3 ORDER BY id;")
+                .arg(QString::fromLatin1(c.mode), c.inTransaction ? QStringLiteral("BEGIN;\n") : QString(), table),
+            typed, dialogs, [&] { endSessionsHoldingLocks(c.engine, *other, table); });
+        ASSERT_TRUE(edit);
+        EXPECT_TRUE(edit->applied) << alertTexts(dialogs) << edit->preview.toStdString();
+        QString stored;
+        if (const auto rows = other->executeQuery(QStringLiteral("SELECT note FROM %1 ORDER BY id").arg(table), &error)) {
+            while (rows->next(&error))
+                stored += rows->stringForColumnIndex(0).value_or(QStringLiteral("NULL")) + u'|';
+        }
+        EXPECT_EQ(stored.toStdString(), QString(typed + QStringLiteral("|y|")).toStdString()) << edit->preview.toStdString();
+        other->executeNonQuery(QStringLiteral("DROP TABLE %1").arg(table), &error);
         other->disconnect();
         if (document && document->window())
             document->window()->close();

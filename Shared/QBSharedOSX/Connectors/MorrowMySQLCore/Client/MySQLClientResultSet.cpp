@@ -223,6 +223,7 @@ bool MySQLClientResultSet::takeResult()
         m_totalFields = 0;
         m_columnNames.clear();
         m_columnTypes.clear();
+        m_sourceTablePath.clear();
         return false;
     }
     // A result with rows counts none as affected.
@@ -232,8 +233,20 @@ bool MySQLClientResultSet::takeResult()
     m_columnNames.clear();
     m_columnTypes.clear();
     m_cellForms.clear();
+    m_sourceTablePath.clear();
+    bool severalTables = false;
     for (quint64 index = 0; index < m_totalFields; ++index) {
         const MYSQL_FIELD& field = m_fields[index];
+        // A column of an expression names no table; one of a view names the
+        // view, and one of a derived table its alias.
+        if (field.org_table_length > 0 && !severalTables) {
+            const QStringList path{QString::fromUtf8(field.db, qsizetype(field.db_length)),
+                                   QString::fromUtf8(field.org_table, qsizetype(field.org_table_length))};
+            if (m_sourceTablePath.isEmpty())
+                m_sourceTablePath = path;
+            else
+                severalTables = m_sourceTablePath != path;
+        }
         const qsizetype length = qsizetype(field.name_length);
         m_columnNames.append(isValidUTF8(field.name, length) ? QString::fromUtf8(field.name, length) : QStringLiteral(""));
         const int type = int(field.type);
@@ -254,6 +267,8 @@ bool MySQLClientResultSet::takeResult()
             form = field.charsetnr == binaryCharset && type != MYSQL_TYPE_JSON ? CellForm::Binary : CellForm::Text;
         m_cellForms.push_back(form);
     }
+    if (severalTables || m_sourceTablePath.value(0).isEmpty())
+        m_sourceTablePath.clear();
     return true;
 }
 

@@ -44,6 +44,8 @@ public:
     bool currentRowCells(DatabaseRowCell* cells) override;
     // Moves to the next result that has columns.
     bool nextResultSet(QBError* error = nullptr) override;
+    // From the fields' database and original table names.
+    QStringList sourceTablePath() override { return m_sourceTablePath; }
 
     // The text of a BIT value of the width (the value's bytes, most significant first).
     static QString bitText(const char* bytes, qsizetype length, quint64 width);
@@ -67,6 +69,7 @@ private:
     quint64 m_totalFields = 0;
     QStringList m_columnNames;
     QVariantList m_columnTypes;
+    QStringList m_sourceTablePath;
     std::vector<CellForm> m_cellForms;
     qint64 m_affectedRows = -1;
     qint64 m_matchedRows = -1;

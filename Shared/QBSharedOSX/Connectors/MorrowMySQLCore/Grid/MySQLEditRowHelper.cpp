@@ -34,13 +34,8 @@ MySQLEditRowHelper::~MySQLEditRowHelper() = default;
 
 void MySQLEditRowHelper::setTablePath(const QStringList& value)
 {
-    if (value.size() == 1)
-        m_tableName = value.first();
-}
-
-QStringList MySQLEditRowHelper::tablePath() const
-{
-    return m_tableName.isEmpty() ? QStringList() : QStringList{m_tableName};
+    if ((value.size() == 1 || value.size() == 2) && !value.last().isEmpty() && !value.first().isEmpty())
+        m_tablePath = value;
 }
 
 QList<QBEditRowColumnPtr> MySQLEditRowHelper::readColumns(const QString& identifier, bool retry, QBError* error)
@@ -52,7 +47,7 @@ QList<QBEditRowColumnPtr> MySQLEditRowHelper::readColumns(const QString& identif
             collected.clear();
             const std::optional<QString> text = dbc()->queryLoader()->queryByTitle(QStringLiteral("ColumnsForTable"), blockError);
             const std::optional<QString> sql =
-                text ? MorrowQueryTemplate::fill(*text, MySQLScript::objectValues({m_tableName}), *dbc()->escaper(), blockError)
+                text ? MorrowQueryTemplate::fill(*text, MySQLScript::objectValues(m_tablePath), *dbc()->escaper(), blockError)
                      : std::nullopt;
             if (!sql)
                 return;
@@ -79,7 +74,7 @@ QList<QBEditRowColumnPtr> MySQLEditRowHelper::readColumns(const QString& identif
 
 void MySQLEditRowHelper::loadTableColumns(const std::optional<QStringList>& columnNames, QBError* error)
 {
-    if (m_tableName.isEmpty()) {
+    if (m_tablePath.isEmpty()) {
         setTableColumns({});
         MySQLClient::reportError(QBError::withDescription(QStringLiteral("mysql.loadTableColumns.noTableName"), 0, QString()), {});
         return;
@@ -101,14 +96,14 @@ void MySQLEditRowHelper::loadTableColumns(const std::optional<QStringList>& colu
 
 QList<QBEditRowColumnPtr> MySQLEditRowHelper::loadColumnsForInsert(QBError* error)
 {
-    if (m_tableName.isEmpty())
+    if (m_tablePath.isEmpty())
         return {};
     return readColumns(QStringLiteral("MySQLEditRowHelper:loadColumnsForInsert"), false, error);
 }
 
 bool MySQLEditRowHelper::loadColumnDetails(const QList<QBEditRowColumnPtr>& columns, QBError* error)
 {
-    if (columns.isEmpty() || m_tableName.isEmpty())
+    if (columns.isEmpty() || m_tablePath.isEmpty())
         return true;
     for (const QBEditRowColumnPtr& loaded : readColumns(QStringLiteral("MySQLEditRowHelper:loadColumnDetails"), false, error)) {
         const auto found = std::find_if(columns.cbegin(), columns.cend(), [&](const QBEditRowColumnPtr& column) {
@@ -169,7 +164,7 @@ QString MySQLEditRowHelper::generateInsert()
         else
             values.append(column->isNullable() ? QStringLiteral("NULL") : QStringLiteral("''"));
     }
-    const QString table = escaping->escapeObject(m_tableName);
+    const QString table = escaping->escapeObjectPath(m_tablePath);
     if (names.isEmpty())
         return QStringLiteral("INSERT INTO %1 () VALUES();").arg(table);
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3);")
@@ -191,7 +186,7 @@ QString MySQLEditRowHelper::generateUpdate()
             sets.append(clauseForValue(column->columnCurrentValue(), column, true));
     }
     return QStringLiteral("UPDATE\r\n\t%1\r\nSET\r\n\t%2\r\nWHERE\r\n\t%3\r\nLIMIT 1;")
-        .arg(escaping->escapeObject(m_tableName), sets.join(QStringLiteral(",\r\n\t")), wheres.join(QStringLiteral(" AND ")));
+        .arg(escaping->escapeObjectPath(m_tablePath), sets.join(QStringLiteral(",\r\n\t")), wheres.join(QStringLiteral(" AND ")));
 }
 
 QString MySQLEditRowHelper::clauseForValue(const QVariant& value, const QBEditRowColumnPtr& column, bool isSet)

@@ -12,11 +12,13 @@ public:
     MySQLEditRowHelper();
     ~MySQLEditRowHelper() override;
 
-    // Only a one-component path names the table (in the current database);
-    // any other path leaves the helper without a table.
+    // A one-component path names the table in the current database, a
+    // two-component one the table of that database (the statements then
+    // name it so, whichever database the session that runs them is in); any
+    // other path leaves the helper without a table.
     void setTablePath(const QStringList& value) override;
-    QStringList tablePath() const override;
-    QString tableName() const { return m_tableName; }
+    QStringList tablePath() const override { return m_tablePath; }
+    QString tableName() const { return m_tablePath.value(m_tablePath.size() - 1); }
 
     using QBEditRowHelper::loadTableColumns;
     void loadTableColumns(const std::optional<QStringList>& columnNames, QBError* error = nullptr) override;
@@ -33,5 +35,5 @@ private:
     // The table's columns in table order, with every detail the helper uses.
     QList<QBEditRowColumnPtr> readColumns(const QString& identifier, bool retry, QBError* error);
 
-    QString m_tableName;
+    QStringList m_tablePath;
 };

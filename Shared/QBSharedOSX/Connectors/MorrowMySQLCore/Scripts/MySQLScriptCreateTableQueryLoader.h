@@ -5,7 +5,9 @@
 
 #include <QStringList>
 
-// The server's CREATE TABLE without DEFINER, ending in one ";".
+// The server's CREATE TABLE without DEFINER, ending in one ";", as the
+// server writes it in the default mode whatever mode the session is in:
+// names in backticks, texts with backslash escapes, every option.
 class MORROWMYSQLCORE_EXPORT MySQLScriptCreateTableQueryLoader : public MorrowQueryLoader {
 public:
     MySQLScriptCreateTableQueryLoader(const QString& tableName, const std::shared_ptr<MorrowDBC>& dbc);

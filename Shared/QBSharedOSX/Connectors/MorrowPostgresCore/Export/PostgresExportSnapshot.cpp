@@ -87,7 +87,7 @@ bool PostgresExportSnapshot::beginOn(MorrowDatabaseClient& holder, QBError* erro
     // one rolls back to it and loses nothing the others did.
     return holder.executeNonQuery(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"), error)
            && holder.executeNonQuery(QStringLiteral("SELECT 1"), error)
-           && holder.executeNonQuery(snapshotSettings(), error)
+           && holder.executeNonQuery(snapshotSettings(), error) && holder.executeNonQuery(valueStylesStatement(), error)
            && holder.executeNonQuery(QStringLiteral("SAVEPOINT morrow_export_read"), error);
 }
 
@@ -252,17 +252,15 @@ const QString& straightCopiesWaitText()
     return text;
 }
 
-// Text any session reads back as the same value, whatever its own styles,
-// as the dump tool writes it; undone with the snapshot's transaction.
-const QString& straightCopyStyles()
+} // namespace
+
+const QString& PostgresExportSnapshot::valueStylesStatement()
 {
     static const QString statement = QStringLiteral("SELECT pg_catalog.set_config('datestyle', 'ISO', true), "
                                                     "pg_catalog.set_config('intervalstyle', 'postgres', true), "
                                                     "pg_catalog.set_config('extra_float_digits', '3', true)");
     return statement;
 }
-
-} // namespace
 
 bool PostgresExportSnapshot::beginStraightCopies()
 {
@@ -358,7 +356,7 @@ void PostgresExportSnapshot::openSideLoads(MorrowDatabaseClient& target)
     const QStringList sourceSetup{QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"),
                                   QStringLiteral("SET TRANSACTION SNAPSHOT %1")
                                       .arg(PostgresScript::escaper(m_dbc)->escapeStringLiteral(m_exportedSnapshot)),
-                                  snapshotSettings(), straightCopyStyles()};
+                                  snapshotSettings(), valueStylesStatement()};
     // Each of the copy's sessions is set as the script sets its own.
     QStringList targetSetup = PostgresExportSchemaCreationLogic(targetDbc).scriptPrologue().split(QStringLiteral("\r\n"));
     targetSetup.removeAll(QString());
@@ -431,8 +429,7 @@ std::optional<bool> PostgresExportSnapshot::runStraightCopy(const QString& state
     }
     const bool copied = readOnHolder(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            if (client->executeNonQuery(straightCopyStyles(), blockError))
-                PostgresCopyPipe::run(*client, copy.sourceCopy, target, key, blockError);
+            PostgresCopyPipe::run(*client, copy.sourceCopy, target, key, blockError);
         },
         error);
     for (const QString& follower : std::as_const(copy.followers)) {

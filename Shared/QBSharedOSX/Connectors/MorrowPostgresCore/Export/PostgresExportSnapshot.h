@@ -99,6 +99,12 @@ public:
     // table's catalogue.
     std::optional<PostgresScriptCreateTableQueryLoader::Rows> tableCatalogueRows(const QString& queryTitle,
                                                                                  const QStringList& tablePath);
+    // Sets the transaction's styles to those in which a value's text reads
+    // back as the same value in any session, whatever its own styles, as the
+    // dump tool writes them (ISO dates with numeric zone offsets, intervals
+    // in the postgres style, floats to their last digit); undone with the
+    // transaction.
+    static const QString& valueStylesStatement();
 
 private:
     PostgresExportSnapshot(std::shared_ptr<MorrowDBC> dbc, std::shared_ptr<MorrowDatabaseClient> holder);

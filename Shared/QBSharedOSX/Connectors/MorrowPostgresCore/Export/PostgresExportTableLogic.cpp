@@ -311,6 +311,14 @@ std::optional<QString> PostgresExportTableLogic::rowsQuery(MorrowDatabaseClient&
     const auto details = std::dynamic_pointer_cast<PostgresDatabaseConnectionDetails>(m_dbc);
     if (!details || details->isRedshift())
         return QStringLiteral("SELECT * FROM %1").arg(rowsSource(escapedPath));
+    // The rows' texts are written as the session's styles spell them (a
+    // date of 1 February as 01/02/2024 under DateStyle SQL, DMY, which a
+    // loader in MDY reads as 2 January): read in the styles any session
+    // reads alike, inside the transaction the rows are read in (a run's
+    // snapshot took them at its start).
+    const bool inRunSnapshot = m_exportSettings && std::dynamic_pointer_cast<PostgresExportSnapshot>(m_exportSettings->snapshot());
+    if (!inRunSnapshot && !client.executeNonQuery(PostgresExportSnapshot::valueStylesStatement(), error))
+        return std::nullopt;
     std::shared_ptr<DatabaseResultSet> rows;
     if (m_rowColumns) {
         rows = std::make_shared<MorrowMemoryResultSet>(m_rowColumns->columns, m_rowColumns->rows);

@@ -241,6 +241,48 @@ TEST(MySQLClientResultSet, ValuesKeepTheirExactForm)
     EXPECT_EQ(update->numberOfAffectedRows(), 1);
 }
 
+// The fields name the table and database the rows came from, whatever
+// database the session is in: a query tab's grid edits that table.
+TEST(MySQLClientResultSet, ARowsTableIsNamedByItsFields)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    const QString table = MySQLTest::uniqueName(QStringLiteral("source"));
+    const QString other = MySQLTest::uniqueName(QStringLiteral("source_other"));
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY, v INT)").arg(table),
+                                       QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY)").arg(other),
+                                       QStringLiteral("INSERT INTO %1 VALUES (1, 2)").arg(table),
+                                       QStringLiteral("INSERT INTO %1 VALUES (1)").arg(other),
+                                       QStringLiteral("CREATE VIEW %1_view AS SELECT id, v FROM %1").arg(table)})
+                    .isNull());
+    const auto details = MySQLTest::serverDetails();
+    const QString database = details->database();
+    QBError error;
+    const auto client = MySQLTest::connectedClient(details, &error);
+    ASSERT_TRUE(client) << text(error.localizedDescription());
+    const struct {
+        QString statement;
+        QStringList path;
+    } cases[] = {
+        {QStringLiteral("SELECT * FROM %1"), {database, table}},
+        {QStringLiteral("SELECT x.v AS w, x.id FROM %1 x"), {database, table}},
+        {QStringLiteral("SELECT v, v + 1 FROM %1"), {database, table}},
+        {QStringLiteral("SELECT 1 + 1"), {}},
+        {QStringLiteral("SELECT a.id, b.id FROM %1 a JOIN %2 b USING (id)"), {}},
+        {QStringLiteral("SELECT * FROM %1_view"), {database, table + QStringLiteral("_view")}},
+    };
+    // From another database the same.
+    ASSERT_TRUE(client->executeNonQuery(QStringLiteral("USE information_schema")));
+    for (const auto& row : cases) {
+        const QString statement = QString(row.statement).replace(QStringLiteral("%1"), database + u'.' + table)
+                                      .replace(QStringLiteral("%2"), database + u'.' + other);
+        SCOPED_TRACE(text(statement));
+        const auto cursor = client->executeQuery(statement, &error);
+        ASSERT_TRUE(cursor) << text(error.localizedDescription());
+        EXPECT_EQ(cursor->sourceTablePath(), row.path);
+    }
+    MySQLTest::runAsAdmin({QStringLiteral("DROP VIEW %1_view").arg(table), QStringLiteral("DROP TABLE %1, %2").arg(table, other)});
+}
+
 TEST(MySQLClientResultSet, BitsAndDetectedTexts)
 {
     EXPECT_EQ(MySQLClientResultSet::bitText("\x00\xa5", 2, 12), QStringLiteral("000010100101"));

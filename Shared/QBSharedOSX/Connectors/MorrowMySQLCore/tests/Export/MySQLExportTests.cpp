@@ -308,6 +308,75 @@ TEST_F(MySQLExport, RowsLoadBackIntoASessionInEitherBackslashMode)
     MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE IF EXISTS %1").arg(table)});
 }
 
+// A table exported by sessions whose modes change how the server writes its
+// definition (ANSI_QUOTES quotes names with ", which a script loaded in
+// another mode reads as a text) loads back whole into a session of any
+// mode: the texts with a backslash, both quotes, a NUL and a CR LF alike.
+TEST_F(MySQLExport, ATableFromASessionOfAnyModeLoadsIntoOneOfAnyMode)
+{
+    const QString table = MySQLTest::uniqueName(QStringLiteral("export_quoted"));
+    const auto dropped = qScopeGuard([&] { MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE IF EXISTS %1").arg(table)}); });
+    const QString create = QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY, `t t` TEXT DEFAULT 'x\\\\y', "
+                                          "n VARCHAR(8) NOT NULL DEFAULT '\"q\"')").arg(table);
+    const QString fill = QStringLiteral("INSERT INTO %1 VALUES (1, 'a \\\\ b', 'it''s'), (2, '\"dq\" \\r\\n', ''), "
+                                        "(3, CONCAT('nul', CHAR(0), '\\\\'''), 'x')").arg(table);
+    ASSERT_TRUE(MySQLTest::runAsAdmin({create, fill}).isNull());
+    const QString database = qEnvironmentVariable("MORROW_TEST_MYSQL_DATABASE");
+    const QString rowsQuery = QStringLiteral("SELECT id, HEX(`t t`), HEX(n) FROM %1 ORDER BY id").arg(table);
+    const QString catalogueQuery = QStringLiteral("SELECT COLUMN_NAME, COLUMN_DEFAULT FROM information_schema.COLUMNS "
+                                                  "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = '%1' ORDER BY ORDINAL_POSITION")
+                                       .arg(table);
+    QString failure;
+    const QString rows = MySQLTest::mariadb({database, QStringLiteral("-e"), rowsQuery}, QByteArray(), &failure);
+    const QString catalogue = MySQLTest::mariadb({database, QStringLiteral("-e"), catalogueQuery}, QByteArray(), &failure);
+    ASSERT_EQ(rows.count(u'\n'), 3) << text(rows) << failure.toStdString();
+
+    const QString modes[] = {QStringLiteral("ANSI_QUOTES"), QStringLiteral("ANSI"), QStringLiteral("NO_BACKSLASH_ESCAPES,ANSI_QUOTES")};
+    for (const QString& exportMode : modes) {
+        SCOPED_TRACE(QString(QStringLiteral("exported in ") + exportMode).toStdString());
+        // The one idle session the export then takes.
+        MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(m_dbc);
+        QBError error;
+        const auto sessionMode = [&](const QString& set) {
+            QString mode;
+            MorrowDatabaseConnectionPool::executeQuery(
+                [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                    if (!set.isEmpty() && !client->executeNonQuery(QStringLiteral("SET SESSION sql_mode = '%1'").arg(set), blockError))
+                        return;
+                    const auto rows = client->executeQuery(QStringLiteral("SELECT @@SESSION.sql_mode"), blockError);
+                    if (rows && rows->next(blockError))
+                        mode = rows->stringForColumnIndex(0).value_or(QString());
+                },
+                QStringLiteral("test"), m_dbc, &error);
+            return mode;
+        };
+        const QString exportSessionMode = sessionMode(exportMode);
+        ASSERT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QStringList postScript;
+        const auto logic = MySQLExportTableLogic::factory()(
+            {table}, std::make_shared<MorrowExportObjectSettings>(true, true, true, false), nullptr, m_dbc);
+        ASSERT_TRUE(logic->doExport(&buffer, QStringConverter::Utf8, postScript));
+        const QString script = QString::fromUtf8(buffer.data());
+        // The session the export used keeps its own mode.
+        EXPECT_EQ(sessionMode(QString()), exportSessionMode);
+        for (const QString& loadMode : {QString(), QStringLiteral("NO_BACKSLASH_ESCAPES,ANSI_QUOTES")}) {
+            SCOPED_TRACE(QString(QStringLiteral("loaded in ") + (loadMode.isEmpty() ? QStringLiteral("the default mode") : loadMode)).toStdString());
+            ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE IF EXISTS %1").arg(table)}).isNull());
+            QStringList arguments{database};
+            if (!loadMode.isEmpty())
+                arguments.prepend(QStringLiteral("--init-command=SET SESSION sql_mode = '%1'").arg(loadMode));
+            MySQLTest::mariadb(arguments, wholeScript(script), &failure);
+            EXPECT_TRUE(failure.isEmpty()) << failure.toStdString() << text(script);
+            EXPECT_EQ(MySQLTest::mariadb({database, QStringLiteral("-e"), rowsQuery}, QByteArray(), &failure), rows) << text(script);
+            EXPECT_EQ(MySQLTest::mariadb({database, QStringLiteral("-e"), catalogueQuery}, QByteArray(), &failure), catalogue)
+                << text(script);
+        }
+    }
+    MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(m_dbc);
+}
+
 // A function exported from a server without backslash escapes keeps its
 // backslashes when its script loads, into a session in either mode.
 TEST_F(MySQLExport, RoutinesFromAServerWithoutBackslashEscapesKeepTheirTexts)

@@ -85,35 +85,37 @@ TEST(MySQLEditRow, UpdatesMustFindTheirRow)
                                        QStringLiteral("INSERT INTO %1 VALUES (1, 'same')").arg(keyed)})
                     .isNull());
 
-    // A two-component path names no table the helper edits.
-    auto unnamed = mySQLEditHelper(dbc, {dbc->database(), keyed});
+    // A two-component path names the table of its database, from a
+    // connection whose sessions are in another.
+    const auto elsewhere = MySQLTest::serverDetails();
+    elsewhere->setDatabase(QStringLiteral("information_schema"));
     QBError error;
-    unnamed->loadTableColumns(std::nullopt, &error);
-    EXPECT_TRUE(unnamed->tableColumns().isEmpty());
 
     struct Case {
-        QString table;
+        QStringList table;
         QVariantMap initial;
         QString column;
         QVariant value;
         bool succeeds;
     } cases[] = {
         // Changed meanwhile: the row read is no longer there.
-        {keyless, {{QStringLiteral("a"), 2}, {QStringLiteral("f"), QBNull()}, {QStringLiteral("b"), QStringLiteral("x")}},
+        {{keyless}, {{QStringLiteral("a"), 2}, {QStringLiteral("f"), QBNull()}, {QStringLiteral("b"), QStringLiteral("x")}},
          QStringLiteral("b"), QStringLiteral("y"), false},
         // A FLOAT read back rounded finds no row either.
-        {keyless, {{QStringLiteral("a"), 1}, {QStringLiteral("f"), QStringLiteral("1.1")}, {QStringLiteral("b"), QStringLiteral("x")}},
+        {{keyless}, {{QStringLiteral("a"), 1}, {QStringLiteral("f"), QStringLiteral("1.1")}, {QStringLiteral("b"), QStringLiteral("x")}},
          QStringLiteral("b"), QStringLiteral("y"), false},
         // The same value changes nothing but finds the row.
-        {keyed, {{QStringLiteral("id"), 1}, {QStringLiteral("b"), QStringLiteral("same")}}, QStringLiteral("b"),
+        {{keyed}, {{QStringLiteral("id"), 1}, {QStringLiteral("b"), QStringLiteral("same")}}, QStringLiteral("b"),
          QStringLiteral("same"), true},
-        {keyed, {{QStringLiteral("id"), 1}, {QStringLiteral("b"), QStringLiteral("same")}}, QStringLiteral("b"),
+        {{keyed}, {{QStringLiteral("id"), 1}, {QStringLiteral("b"), QStringLiteral("same")}}, QStringLiteral("b"),
          QStringLiteral("new"), true},
-        {keyed, {{QStringLiteral("id"), 2}, {QStringLiteral("b"), QStringLiteral("same")}}, QStringLiteral("b"),
+        {{keyed}, {{QStringLiteral("id"), 2}, {QStringLiteral("b"), QStringLiteral("same")}}, QStringLiteral("b"),
          QStringLiteral("new"), false},
+        {{dbc->database(), keyed}, {{QStringLiteral("id"), 1}, {QStringLiteral("b"), QStringLiteral("new")}}, QStringLiteral("b"),
+         QStringLiteral("moved"), true},
     };
     for (const Case& c : cases) {
-        auto helper = mySQLEditHelper(dbc, {c.table});
+        auto helper = mySQLEditHelper(c.table.size() == 2 ? elsewhere : dbc, c.table);
         helper->setInitialColumnValues(c.initial);
         QBError loadError;
         helper->loadTableColumns(std::nullopt, &loadError);
@@ -138,6 +140,8 @@ TEST(MySQLEditRow, UpdatesMustFindTheirRow)
         column->setColumnCurrentValue(column->isIdentity() ? QVariant(QString()) : QVariant(QStringLiteral("added")));
     }
     EXPECT_TRUE(inserter->applyChanges(&error)) << text(error.localizedDescription());
+    EXPECT_EQ(MySQLTest::mariadb({dbc->database(), QStringLiteral("-e"), QStringLiteral("SELECT b FROM %1 ORDER BY id").arg(keyed)}),
+              QStringLiteral("moved\nadded\n"));
 
     // A duplicated row carries the generated columns' values; a strict
     // server refuses any value there, so the INSERT leaves them out.

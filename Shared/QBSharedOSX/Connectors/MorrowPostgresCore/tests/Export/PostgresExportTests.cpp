@@ -1,5 +1,6 @@
 // Tables and views written as SQL scripts, and a whole database copied into
 // an SQLite file.
+#include "Export/PostgresExportSchemaCreationLogic.h"
 #include "Export/PostgresExportSequenceLogic.h"
 #include "Export/PostgresExportTableLogic.h"
 #include "Export/PostgresExportViewLogic.h"
@@ -580,5 +581,64 @@ INSERT INTO events (at) VALUES ('2024-05-01');
         EXPECT_EQ(exported.text.contains(QStringLiteral(", true);")), sequence.last() == QStringLiteral("shared_ids"))
             << exported.text.toStdString();
         EXPECT_EQ(exported.text, sequenceExport(std::make_shared<MorrowExportObjectSettings>(true, true, true, false)).text);
+    }
+}
+
+// A table's rows exported by a session whose styles write values their own
+// way (a connection's DateStyle, IntervalStyle and extra_float_digits, or a
+// role's defaults) and loaded by psql into a session of other styles, with
+// standard_conforming_strings off: each value comes back the same, texts
+// with a backslash, both quotes and a line break among them.
+TEST(PostgresObjectExport, RowsFromASessionOfAnyStylesLoadIntoOneOfAnyStyles)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    ScratchDatabase source(QStringLiteral("morrow_styles"));
+    ASSERT_EQ(source.exec(QStringLiteral(
+                  "CREATE TABLE public.styled (id integer PRIMARY KEY, t text, d date, ts timestamp, tz timestamptz, "
+                  "iv interval, f float8, r real, b bytea);"
+                  "INSERT INTO public.styled VALUES (1, E'it''s \"q\" \\\\ \\n end\\\\', '2024-02-01', '2024-02-01 13:14:15.5', "
+                  "'2024-02-01 13:14:15+02', '1 year 2 mons 3 days 04:05:06.7', 0.1, 0.1, '\\x00ff5c27'),"
+                  "(2, NULL, NULL, NULL, NULL, '-1 day 01:00:00', 1e300, -0, NULL)"))
+                  .toStdString(),
+              "");
+    const QString rowsQuery = QStringLiteral(
+        "SELECT id, md5(t), d::text, ts::text, tz::text, iv::text, f::text, r::text, encode(b, 'hex') FROM public.styled ORDER BY id");
+    const QString picture = psql(source.name(), {QStringLiteral("-c"), QStringLiteral("SET datestyle = ISO; SET intervalstyle = postgres; "
+                                                                                    "SET extra_float_digits = 3; SET TimeZone = UTC; ") + rowsQuery});
+    ASSERT_EQ(picture.count(u'\n'), 2) << picture.toStdString();
+    const auto dbc = source.details();
+    dbc->setConnectionSessionPreferences({{QStringLiteral("DateStyle"), QStringLiteral("SQL, DMY")},
+                                          {QStringLiteral("IntervalStyle"), QStringLiteral("sql_standard")},
+                                          {QStringLiteral("extra_float_digits"), QStringLiteral("-3")},
+                                          {QStringLiteral("TIMEZONE"), QStringLiteral("Asia/Kolkata")}});
+    const auto released = qScopeGuard([&] { MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(dbc); });
+    // One a row, in batches, and in a run's snapshot.
+    for (const int form : {0, 1, 2}) {
+        SCOPED_TRACE(form);
+        QBError opened;
+        const auto snapshot = form == 2 ? PostgresExportSnapshot::open(dbc, &opened) : nullptr;
+        ASSERT_TRUE(opened.isNull()) << opened.localizedDescription().toStdString();
+        const Script exported = exportObject(PostgresExportTableLogic::factory()(
+            {QStringLiteral("public"), QStringLiteral("styled")},
+            std::make_shared<MorrowExportObjectSettings>(true, true, true, form == 1, snapshot), nullptr, dbc));
+        ASSERT_TRUE(exported.ok) << exported.error.localizedDescription().toStdString();
+        ScratchDatabase copy(QStringLiteral("morrow_styles_copy"));
+        QTemporaryDir folder;
+        QFile file(folder.filePath(QStringLiteral("styled.sql")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write((PostgresExportSchemaCreationLogic(dbc).scriptPrologue() + exported.text + exported.postScript.join(QStringLiteral("\r\n"))
+                    + PostgresExportSchemaCreationLogic(dbc).scriptEpilogue())
+                       .toUtf8());
+        file.close();
+        QString failure;
+        psql(copy.name(), {QStringLiteral("-f"), file.fileName()}, &failure,
+             {QStringLiteral("PGOPTIONS=-c datestyle=German,MDY -c intervalstyle=iso_8601 -c standard_conforming_strings=off "
+                             "-c TimeZone=America/Anchorage -c extra_float_digits=0")});
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString() << exported.text.toStdString();
+        EXPECT_EQ(psql(copy.name(), {QStringLiteral("-c"), QStringLiteral("SET datestyle = ISO; SET intervalstyle = postgres; "
+                                                                          "SET extra_float_digits = 3; SET TimeZone = UTC; ") + rowsQuery})
+                      .toStdString(),
+                  picture.toStdString())
+            << exported.text.toStdString();
     }
 }
