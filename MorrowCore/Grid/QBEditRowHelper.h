@@ -52,6 +52,16 @@ public:
     // Must be overridden.
     virtual QString generateUpdate();
 
+    // The names the grid's statement of the row returns (a RETURNING
+    // clause), by which the grid reads the row back as the database left
+    // it, a key a trigger changed included: none (the default) where the
+    // engine returns nothing from that statement. Asked once the row's
+    // values are set.
+    virtual QStringList returnedColumnNames(bool insert);
+    // The statement with a RETURNING clause of those names, escaped, before
+    // its closing semicolon; unchanged where there are none.
+    QString withReturnedColumns(const QString& statement, bool insert);
+
     // One SET term (isSet) or WHERE term for the loaded column of exactly
     // this name; a name no column has falls back to the escaper.
     virtual QString clauseForValue(const QVariant& value, const QString& columnName, bool isSet);
@@ -84,6 +94,8 @@ protected:
     // Runs the SELECT of the stored row (its columns in tableColumns order)
     // and takes its values as the columns' current values.
     void readStoredRow(MorrowDatabaseClient& client, const QString& select, QBError* error);
+    // The names of the key columns among tableColumns, in their order.
+    QStringList keyColumnNames() const;
 
 private:
     QList<QBEditRowColumnPtr> m_tableColumns;

@@ -202,6 +202,19 @@ QStringList QBResultSetUpdateValueHelper::columnsChangedBy(const QString& statem
     return columns;
 }
 
+QList<QBResultSetUpdateValueHelper::StatementRow> QBResultSetUpdateValueHelper::rowsOfStatement(const QString& statement) const
+{
+    QList<StatementRow> rows;
+    const QString compared = comparedStatement(statement);
+    if (compared.isEmpty())
+        return rows;
+    for (const GeneratedRow& generated : m_generatedRows) {
+        if (comparedStatement(generated.statement) == compared)
+            rows.append({generated.row, generated.insert});
+    }
+    return rows;
+}
+
 void QBResultSetUpdateValueHelper::forgetRows(const std::set<quint64>& rows)
 {
     m_modifiedCells.removeIf([&](const QBResultSetUpdateValueEntry& entry) { return rows.count(entry.row()) != 0; });
@@ -308,7 +321,7 @@ std::optional<QString> QBResultSetUpdateValueHelper::generateUpdateStatement(QBE
             QBLog(QStringLiteral("Warning: generateUpdateStatement failed."));
             return std::nullopt;
         }
-        statements.append(m_editRowHelper->generateUpdate());
+        statements.append(m_editRowHelper->withReturnedColumns(m_editRowHelper->generateUpdate(), false));
         m_generatedRows.append({row, false, statements.last()});
     }
     return statements.join(kLineBreak + kLineBreak);
@@ -436,7 +449,7 @@ std::optional<QString> QBResultSetUpdateValueHelper::generateInsertStatement(QBE
             column->setInitialColumnValue(cell);
             column->setColumnCurrentValue(cell);
         }
-        statements.append(m_editRowHelper->generateInsert());
+        statements.append(m_editRowHelper->withReturnedColumns(m_editRowHelper->generateInsert(), true));
         m_generatedRows.append({index, true, statements.last()});
     }
     return statements.join(kLineBreak);

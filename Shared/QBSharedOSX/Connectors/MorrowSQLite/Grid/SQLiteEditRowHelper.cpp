@@ -18,6 +18,8 @@
 #include "Schema/SQLiteTableColumn.h"
 #include "Schema/SQLiteTableManager.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 
 namespace {
@@ -195,6 +197,18 @@ QString SQLiteEditRowHelper::generateUpdate()
     }
     return QStringLiteral("UPDATE\r\n\t%1\r\nSET\r\n\t%2\r\nWHERE\r\n\t%3;")
         .arg(escapedTable, assignments.join(QStringLiteral(",\r\n\t")), whereClause);
+}
+
+QStringList SQLiteEditRowHelper::returnedColumnNames(bool)
+{
+    if (sqlite3_libversion_number() < 3035000)
+        return {};
+    const auto table = findTable();
+    if (!table || table->isView() || !table->virtualModDetails().isNull())
+        return {};
+    if (const QString rowId = SQLiteRowLocator::rowIdNameForTable(*table); !rowId.isEmpty())
+        return {rowId};
+    return keyColumnNames();
 }
 
 bool SQLiteEditRowHelper::applyChanges(QBError* error)
