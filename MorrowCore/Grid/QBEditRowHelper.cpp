@@ -125,6 +125,11 @@ QString QBEditRowHelper::withReturnedColumns(const QString& statement, bool inse
     return QStringLiteral("%1\r\nRETURNING %2;").arg(text, escaped.join(QStringLiteral(", ")));
 }
 
+bool QBEditRowHelper::placesIdenticalRows()
+{
+    return false;
+}
+
 QStringList QBEditRowHelper::keyColumnNames() const
 {
     QStringList names;

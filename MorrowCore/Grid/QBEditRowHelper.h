@@ -61,6 +61,14 @@ public:
     // The statement with a RETURNING clause of those names, escaped, before
     // its closing semicolon; unchanged where there are none.
     QString withReturnedColumns(const QString& statement, bool insert);
+    // Whether the UPDATE tells identical rows apart by their place
+    // (identicalRowsAbove): rows without a key, which the engine numbers
+    // (SQLite's rowid). The default does not.
+    virtual bool placesIdenticalRows();
+    // The rows the grid shows above the edited one that hold exactly its
+    // read values and that no earlier statement of the run changes first.
+    qint64 identicalRowsAbove() const { return m_identicalRowsAbove; }
+    void setIdenticalRowsAbove(qint64 value) { m_identicalRowsAbove = value; }
 
     // One SET term (isSet) or WHERE term for the loaded column of exactly
     // this name; a name no column has falls back to the escaper.
@@ -103,6 +111,7 @@ private:
     std::shared_ptr<MorrowDBC> m_dbc;
     QStringList m_tablePath;
     bool m_isInsert = false;
+    qint64 m_identicalRowsAbove = 0;
 };
 
 using QBEditRowHelperPtr = std::shared_ptr<QBEditRowHelper>;

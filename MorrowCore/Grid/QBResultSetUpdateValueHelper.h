@@ -105,6 +105,9 @@ private:
     bool initializeEditRowHelperForUpdateEntries(const QList<QBResultSetUpdateValueEntry>& entries, QBError* error);
     bool initializeEditRowHelperForInsertRow(const std::shared_ptr<QBDatabaseResultSetRow>& row, QBError* error);
     std::shared_ptr<QBDatabaseResultSetRow> findRowWithIndex(quint64 row) const;
+    // The stored rows above this one that hold exactly its read cells and
+    // that the run does not change before it (UPDATEs run in row order).
+    qint64 identicalRowsAbove(quint64 row) const;
 
     std::shared_ptr<QBDatabaseResultSet> m_resultSet;
     std::shared_ptr<MorrowDBC> m_dbc;

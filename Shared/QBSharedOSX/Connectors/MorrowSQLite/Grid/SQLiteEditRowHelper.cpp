@@ -189,11 +189,12 @@ QString SQLiteEditRowHelper::generateUpdate()
     const QString escapedTable = escaping->escapeObject(tableName());
     QString whereClause = conditions.join(QStringLiteral(" AND "));
     if (!hasKey && !conditions.isEmpty()) {
-        // Identical keyless rows all match the values; the rowid picks one.
+        // Identical keyless rows all match the values; the rowid picks the
+        // one the grid shows, by its place among them.
         const auto table = findTable();
         const QString rowId = table ? SQLiteRowLocator::rowIdNameForTable(*table) : QString();
         if (!rowId.isEmpty())
-            whereClause = SQLiteRowLocator::singleRowCondition(escapedTable, rowId, whereClause);
+            whereClause = SQLiteRowLocator::singleRowCondition(escapedTable, rowId, whereClause, identicalRowsAbove());
     }
     return QStringLiteral("UPDATE\r\n\t%1\r\nSET\r\n\t%2\r\nWHERE\r\n\t%3;")
         .arg(escapedTable, assignments.join(QStringLiteral(",\r\n\t")), whereClause);
@@ -209,6 +210,15 @@ QStringList SQLiteEditRowHelper::returnedColumnNames(bool)
     if (const QString rowId = SQLiteRowLocator::rowIdNameForTable(*table); !rowId.isEmpty())
         return {rowId};
     return keyColumnNames();
+}
+
+bool SQLiteEditRowHelper::placesIdenticalRows()
+{
+    const QList<QBEditRowColumnPtr> columns = tableColumns();
+    if (std::any_of(columns.cbegin(), columns.cend(), [](const QBEditRowColumnPtr& column) { return column->isPrimaryKey(); }))
+        return false;
+    const auto table = findTable();
+    return table && !SQLiteRowLocator::rowIdNameForTable(*table).isEmpty();
 }
 
 bool SQLiteEditRowHelper::applyChanges(QBError* error)

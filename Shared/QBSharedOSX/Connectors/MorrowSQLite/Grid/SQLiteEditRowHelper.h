@@ -30,6 +30,8 @@ public:
     // with or without a declared key; nothing for a view or a virtual
     // table, nor before SQLite 3.35, which has no RETURNING.
     QStringList returnedColumnNames(bool insert) override;
+    // A rowid table without a key among the grid's columns.
+    bool placesIdenticalRows() override;
     bool applyChanges(QBError* error = nullptr) override;
 
     std::shared_ptr<SQLiteDatabaseConnectionDetails> sqliteDBC() const;

@@ -2018,10 +2018,11 @@ TEST_F(SQLiteDocumentWindowTest, AfterApplyTheGridShowsWhatTheTriggersLeftInTheR
     EXPECT_EQ(SQLiteUITest::rows(m_path, QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
 }
 
-// A table without a declared key: each row is found by its values (a REAL,
-// a NULL), and after Apply the grid shows the row as the file holds it,
-// read back by its rowid, a trigger's change included. sqlite3 reads the
-// file.
+// A table without a declared key: each row is found by its values and
+// told from identical ones by its place among them, so an edit changes
+// exactly the row the grid shows (a REAL, a NULL, two or three identical
+// rows); after Apply the grid shows the row as the file holds it, read back
+// by its rowid, a trigger's change included. sqlite3 reads the file.
 TEST_F(SQLiteDocumentWindowTest, AnEditOfARowWithoutAKeyChangesThatRowAndTheGridShowsItAsTheFileHoldsIt)
 {
     // The cells typed in one Apply (row, column 0), and then the file's rows
@@ -2037,6 +2038,19 @@ TEST_F(SQLiteDocumentWindowTest, AnEditOfARowWithoutAKeyChangesThatRowAndTheGrid
         QList<Step> steps;
     };
     const QList<KeylessCase> cases{
+        {"the second of two identical rows, then the first",
+         QStringLiteral("('same', 0.1, NULL), ('same', 0.1, NULL), ('other', 2.5, 'x')"),
+         {{{{1, QStringLiteral("second")}},
+           {QStringLiteral("1|same|0.1|"), QStringLiteral("2|second|0.1|edited"), QStringLiteral("3|other|2.5|x")},
+           {QStringLiteral("same|0.1|"), QStringLiteral("second|0.1|edited"), QStringLiteral("other|2.5|x")}},
+          {{{0, QStringLiteral("first")}},
+           {QStringLiteral("1|first|0.1|edited"), QStringLiteral("2|second|0.1|edited"), QStringLiteral("3|other|2.5|x")},
+           {QStringLiteral("first|0.1|edited"), QStringLiteral("second|0.1|edited"), QStringLiteral("other|2.5|x")}}}},
+        {"two of three identical rows in one Apply",
+         QStringLiteral("('same', NULL, NULL), ('same', NULL, NULL), ('same', NULL, NULL)"),
+         {{{{1, QStringLiteral("b")}, {2, QStringLiteral("c")}},
+           {QStringLiteral("1|same||"), QStringLiteral("2|b||edited"), QStringLiteral("3|c||edited")},
+           {QStringLiteral("same||"), QStringLiteral("b||edited"), QStringLiteral("c||edited")}}}},
         {"a REAL of seventeen digits and a row of NULLs",
          QStringLiteral("('real', 0.30000000000000004, 'y'), (NULL, NULL, NULL)"),
          {{{{0, QStringLiteral("r")}, {1, QStringLiteral("n")}},
