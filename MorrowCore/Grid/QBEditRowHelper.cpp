@@ -112,7 +112,8 @@ QStringList QBEditRowHelper::returnedColumnNames(bool)
 
 QString QBEditRowHelper::withReturnedColumns(const QString& statement, bool insert)
 {
-    const QStringList names = returnedColumnNames(insert);
+    // No text (a table the connector could not find) stays none.
+    const QStringList names = statement.trimmed().isEmpty() ? QStringList() : returnedColumnNames(insert);
     if (names.isEmpty())
         return statement;
     const std::shared_ptr<MorrowEscapingProtocol> escaping = escaper();
