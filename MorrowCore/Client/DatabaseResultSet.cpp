@@ -62,6 +62,15 @@ std::optional<quint64> DatabaseResultSet::indexOfColumn(const QString& columnNam
     return index < 0 ? std::nullopt : std::optional<quint64>(quint64(index));
 }
 
+QVariantMap DatabaseResultSet::currentRecord()
+{
+    const QStringList names = columnNames();
+    QVariantMap record;
+    for (qsizetype column = 0; column < names.size(); ++column)
+        record.insert(names.at(column), objectForColumnIndex(quint64(column)));
+    return record;
+}
+
 std::optional<QString> DatabaseResultSet::stringForColumn(const QString& columnName)
 {
     const std::optional<quint64> index = indexOfColumn(columnName);

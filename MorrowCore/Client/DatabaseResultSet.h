@@ -3,6 +3,8 @@
 #include "MorrowCoreExport.h"
 #include <MorrowCore/Client/MorrowDatabaseResultSet.h>
 
+#include <QVariantMap>
+
 #include <memory>
 
 // One cell of a cursor's current row in the driver's own bytes, valid until
@@ -72,6 +74,9 @@ public:
 
     // The index of the first column of that name; nothing when there is none.
     std::optional<quint64> indexOfColumn(const QString& columnName);
+    // The current row, column name to value; of two columns of one name the
+    // last one's.
+    QVariantMap currentRecord();
 
     // next() told apart: true on a row, false at the end, nothing when moving
     // failed (the cursor's error in the out-parameter).

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QVariantMap>
 #include <QtGlobal>
 
 #include <atomic>
+#include <mutex>
 #include <optional>
 
 // What a client adopts when it can tell how many rows its last statement
@@ -17,11 +19,32 @@ public:
         const qint64 changed = m_changedRows.load();
         return changed < 0 ? std::nullopt : std::optional<qint64>(changed);
     }
+    // The first row the last statement of executeNonQuery returned (a
+    // RETURNING clause's), column name to value: the row as the statement
+    // left it, keys a trigger changed included. Empty when it returned none.
+    QVariantMap returnedRow() const
+    {
+        const std::lock_guard lock(m_returnedMutex);
+        return m_returnedRow;
+    }
 
 protected:
-    // A negative count: unknown.
-    void setChangedRowCount(qint64 changed) { m_changedRows.store(changed < 0 ? -1 : changed); }
+    // A negative count: unknown. Forgets the returned row: a statement
+    // starts with none.
+    void setChangedRowCount(qint64 changed)
+    {
+        m_changedRows.store(changed < 0 ? -1 : changed);
+        if (changed < 0)
+            setReturnedRow({});
+    }
+    void setReturnedRow(const QVariantMap& row)
+    {
+        const std::lock_guard lock(m_returnedMutex);
+        m_returnedRow = row;
+    }
 
 private:
     std::atomic<qint64> m_changedRows{-1};
+    mutable std::mutex m_returnedMutex;
+    QVariantMap m_returnedRow;
 };

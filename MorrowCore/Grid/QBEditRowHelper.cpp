@@ -105,6 +105,42 @@ void QBEditRowHelper::readStoredRow(MorrowDatabaseClient& client, const QString&
             columns.at(i)->setColumnCurrentValue(rows->objectForColumnIndex(quint64(i)));
 }
 
+QStringList QBEditRowHelper::returnedColumnNames(bool)
+{
+    return {};
+}
+
+QString QBEditRowHelper::withReturnedColumns(const QString& statement, bool insert)
+{
+    // No text (a table the connector could not find) stays none.
+    const QStringList names = statement.trimmed().isEmpty() ? QStringList() : returnedColumnNames(insert);
+    if (names.isEmpty())
+        return statement;
+    const std::shared_ptr<MorrowEscapingProtocol> escaping = escaper();
+    QStringList escaped;
+    for (const QString& name : names)
+        escaped.append(escaping->escapeObject(name));
+    QString text = statement.trimmed();
+    while (text.endsWith(u';'))
+        text = text.chopped(1).trimmed();
+    return QStringLiteral("%1\r\nRETURNING %2;").arg(text, escaped.join(QStringLiteral(", ")));
+}
+
+bool QBEditRowHelper::placesIdenticalRows()
+{
+    return false;
+}
+
+QStringList QBEditRowHelper::keyColumnNames() const
+{
+    QStringList names;
+    for (const QBEditRowColumnPtr& column : m_tableColumns) {
+        if (column->isPrimaryKey())
+            names.append(column->columnName());
+    }
+    return names;
+}
+
 std::shared_ptr<MorrowEscapingProtocol> QBEditRowHelper::escaper() const
 {
     // Without details, names are still quoted by the plain rules.

@@ -52,6 +52,24 @@ public:
     // Must be overridden.
     virtual QString generateUpdate();
 
+    // The names the grid's statement of the row returns (a RETURNING
+    // clause), by which the grid reads the row back as the database left
+    // it, a key a trigger changed included: none (the default) where the
+    // engine returns nothing from that statement. Asked once the row's
+    // values are set.
+    virtual QStringList returnedColumnNames(bool insert);
+    // The statement with a RETURNING clause of those names, escaped, before
+    // its closing semicolon; unchanged where there are none.
+    QString withReturnedColumns(const QString& statement, bool insert);
+    // Whether the UPDATE tells identical rows apart by their place
+    // (identicalRowsAbove): rows without a key, which the engine numbers
+    // (SQLite's rowid). The default does not.
+    virtual bool placesIdenticalRows();
+    // The rows the grid shows above the edited one that hold exactly its
+    // read values and that no earlier statement of the run changes first.
+    qint64 identicalRowsAbove() const { return m_identicalRowsAbove; }
+    void setIdenticalRowsAbove(qint64 value) { m_identicalRowsAbove = value; }
+
     // One SET term (isSet) or WHERE term for the loaded column of exactly
     // this name; a name no column has falls back to the escaper.
     virtual QString clauseForValue(const QVariant& value, const QString& columnName, bool isSet);
@@ -84,6 +102,8 @@ protected:
     // Runs the SELECT of the stored row (its columns in tableColumns order)
     // and takes its values as the columns' current values.
     void readStoredRow(MorrowDatabaseClient& client, const QString& select, QBError* error);
+    // The names of the key columns among tableColumns, in their order.
+    QStringList keyColumnNames() const;
 
 private:
     QList<QBEditRowColumnPtr> m_tableColumns;
@@ -91,6 +111,7 @@ private:
     std::shared_ptr<MorrowDBC> m_dbc;
     QStringList m_tablePath;
     bool m_isInsert = false;
+    qint64 m_identicalRowsAbove = 0;
 };
 
 using QBEditRowHelperPtr = std::shared_ptr<QBEditRowHelper>;

@@ -202,6 +202,48 @@ QStringList QBResultSetUpdateValueHelper::columnsChangedBy(const QString& statem
     return columns;
 }
 
+QList<QBResultSetUpdateValueHelper::StatementRow> QBResultSetUpdateValueHelper::rowsOfStatement(const QString& statement) const
+{
+    QList<StatementRow> rows;
+    const QString compared = comparedStatement(statement);
+    if (compared.isEmpty())
+        return rows;
+    for (const GeneratedRow& generated : m_generatedRows) {
+        if (comparedStatement(generated.statement) == compared)
+            rows.append({generated.row, generated.insert});
+    }
+    return rows;
+}
+
+qint64 QBResultSetUpdateValueHelper::identicalRowsAbove(quint64 row) const
+{
+    const QBDatabaseResultSetRowPtr edited = m_resultSet ? m_resultSet->dataRowForIndex(row) : nullptr;
+    if (!edited)
+        return 0;
+    const auto sameCell = [](const QVariant& a, const QVariant& b) {
+        const bool aNull = !a.isValid() || isQBNull(a);
+        const bool bNull = !b.isValid() || isQBNull(b);
+        if (aNull || bNull)
+            return aNull && bNull;
+        return a.metaType() == b.metaType() && a == b;
+    };
+    const quint64 cells = edited->count();
+    qint64 identical = 0;
+    for (quint64 index = 0; index < row; ++index) {
+        // A row changed earlier in the run no longer holds what it was read with.
+        if (m_modifiedRows.count(index) || m_insertIndexRows.count(index))
+            continue;
+        const QBDatabaseResultSetRowPtr other = m_resultSet->dataRowForIndex(index);
+        if (!other || other->isNewRow() || other->count() != cells)
+            continue;
+        bool same = true;
+        for (quint64 cell = 0; same && cell < cells; ++cell)
+            same = sameCell(other->objectAtIndex(qint64(cell)), edited->objectAtIndex(qint64(cell)));
+        identical += same ? 1 : 0;
+    }
+    return identical;
+}
+
 void QBResultSetUpdateValueHelper::forgetRows(const std::set<quint64>& rows)
 {
     m_modifiedCells.removeIf([&](const QBResultSetUpdateValueEntry& entry) { return rows.count(entry.row()) != 0; });
@@ -308,7 +350,8 @@ std::optional<QString> QBResultSetUpdateValueHelper::generateUpdateStatement(QBE
             QBLog(QStringLiteral("Warning: generateUpdateStatement failed."));
             return std::nullopt;
         }
-        statements.append(m_editRowHelper->generateUpdate());
+        m_editRowHelper->setIdenticalRowsAbove(m_editRowHelper->placesIdenticalRows() ? identicalRowsAbove(row) : 0);
+        statements.append(m_editRowHelper->withReturnedColumns(m_editRowHelper->generateUpdate(), false));
         m_generatedRows.append({row, false, statements.last()});
     }
     return statements.join(kLineBreak + kLineBreak);
@@ -436,7 +479,7 @@ std::optional<QString> QBResultSetUpdateValueHelper::generateInsertStatement(QBE
             column->setInitialColumnValue(cell);
             column->setColumnCurrentValue(cell);
         }
-        statements.append(m_editRowHelper->generateInsert());
+        statements.append(m_editRowHelper->withReturnedColumns(m_editRowHelper->generateInsert(), true));
         m_generatedRows.append({index, true, statements.last()});
     }
     return statements.join(kLineBreak);

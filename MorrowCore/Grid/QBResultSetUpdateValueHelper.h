@@ -76,6 +76,14 @@ public:
     // text carries (compared as appliedRows compares), in the grid's order;
     // an inserted row's defaults left out. Empty for any other statement.
     QStringList columnsChangedBy(const QString& statement) const;
+    // The rows whose statement of the loader's last text this is (compared
+    // as appliedRows compares), in the text's order, each with whether it
+    // inserts the row: two rows given the same values have one text.
+    struct StatementRow {
+        quint64 row;
+        bool insert;
+    };
+    QList<StatementRow> rowsOfStatement(const QString& statement) const;
     // Forgets the changes of the rows without renumbering any.
     void forgetRows(const std::set<quint64>& rows);
 
@@ -97,6 +105,9 @@ private:
     bool initializeEditRowHelperForUpdateEntries(const QList<QBResultSetUpdateValueEntry>& entries, QBError* error);
     bool initializeEditRowHelperForInsertRow(const std::shared_ptr<QBDatabaseResultSetRow>& row, QBError* error);
     std::shared_ptr<QBDatabaseResultSetRow> findRowWithIndex(quint64 row) const;
+    // The stored rows above this one that hold exactly its read cells and
+    // that the run does not change before it (UPDATEs run in row order).
+    qint64 identicalRowsAbove(quint64 row) const;
 
     std::shared_ptr<QBDatabaseResultSet> m_resultSet;
     std::shared_ptr<MorrowDBC> m_dbc;

@@ -34,7 +34,7 @@ QString applyCancelledDomain()
 
 } // namespace
 
-void QBResultSetApplyWithoutPreview::beginApplying(Completion completion, InsertedRecordBlock onInsertedRecord,
+void QBResultSetApplyWithoutPreview::beginApplying(Completion completion, StatementRecordBlock onStatement,
                                                    ErrorBlock onError)
 {
     const QBMinimumDelay delay(minimumDuration);
@@ -45,12 +45,12 @@ void QBResultSetApplyWithoutPreview::beginApplying(Completion completion, Insert
     }
     std::weak_ptr<QBResultSetApplyWithoutPreview> weakSelf = weak_from_this();
     QBDispatch::globalQueue()->async([weakSelf, completion = std::move(completion),
-                                      onInsertedRecord = std::move(onInsertedRecord), onError = std::move(onError),
+                                      onStatement = std::move(onStatement), onError = std::move(onError),
                                       delay, state] {
         const std::shared_ptr<QBResultSetApplyWithoutPreview> self = weakSelf.lock();
         if (!self)
             return;
-        self->run(completion, onInsertedRecord, onError, delay, state);
+        self->run(completion, onStatement, onError, delay, state);
     });
     QBLog(QStringLiteral("applyWithoutPreview exited (thread may not be finished)."));
 }
@@ -81,7 +81,7 @@ bool QBResultSetApplyWithoutPreview::isCancelledError(const QBError& error)
     return error.code() == applyCancelledCode && error.domain() == applyCancelledDomain();
 }
 
-void QBResultSetApplyWithoutPreview::run(const Completion& completion, const InsertedRecordBlock& onInsertedRecord,
+void QBResultSetApplyWithoutPreview::run(const Completion& completion, const StatementRecordBlock& onStatement,
                                          const ErrorBlock& onError, const QBMinimumDelay& rest,
                                          const std::shared_ptr<RunState>& state)
 {
@@ -122,8 +122,8 @@ void QBResultSetApplyWithoutPreview::run(const Completion& completion, const Ins
                 client, statements, true,
                 [&](const QString& statement, const std::shared_ptr<MorrowDatabaseClient>& statementClient) {
                     applied.append(statement);
-                    if (onInsertedRecord && QBSQLStatementRunner::isInsertStatement(statement))
-                        onInsertedRecord(statement, statementClient);
+                    if (onStatement)
+                        onStatement(statement, statementClient);
                 },
                 blockError, true, &failed, [&state] { return state->cancelled.load(); });
             // A rollback undid what ran before the failure, unless a table

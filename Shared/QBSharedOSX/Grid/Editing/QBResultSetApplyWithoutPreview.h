@@ -28,8 +28,9 @@ public:
     static constexpr double minimumDuration = 1.0;
 
     using Completion = std::function<void(const QString& appliedText)>;
-    // On the statement thread, inside the open transaction, after each INSERT.
-    using InsertedRecordBlock =
+    // On the statement thread, inside the open transaction, after each
+    // statement that ran: what the client can tell of the row it wrote.
+    using StatementRecordBlock =
         std::function<void(const QString& statement, const std::shared_ptr<MorrowDatabaseClient>& client)>;
     // applied: the statements that took effect and stay, in order, where
     // the client cannot roll back those before the failing one (each then
@@ -42,7 +43,7 @@ public:
     ~QBResultSetApplyWithoutPreview();
 
     // Starts the run and returns at once.
-    void beginApplying(Completion completion, InsertedRecordBlock onInsertedRecord, ErrorBlock onError);
+    void beginApplying(Completion completion, StatementRecordBlock onStatement, ErrorBlock onError);
     // Any thread; returns at once. Stops the newest run: the statement
     // running (one waiting on another session's lock) is cancelled through
     // its client, no further statement runs and the transaction is rolled
@@ -64,7 +65,7 @@ private:
         std::shared_ptr<MorrowDatabaseClient> client;
     };
 
-    void run(const Completion& completion, const InsertedRecordBlock& onInsertedRecord, const ErrorBlock& onError,
+    void run(const Completion& completion, const StatementRecordBlock& onStatement, const ErrorBlock& onError,
              const QBMinimumDelay& rest, const std::shared_ptr<RunState>& state);
 
     std::shared_ptr<QBQueryLoader> m_queryLoader;

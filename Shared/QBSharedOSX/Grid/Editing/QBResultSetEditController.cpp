@@ -13,6 +13,7 @@
 #include "Sheets/QBProgressWindowController.h"
 #include "Sheets/QBSQLPreviewSQLConfirmWindowController.h"
 
+#include <MorrowCore/Client/MorrowChangedRowsClient.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
@@ -23,6 +24,7 @@
 #include <MorrowCore/Grid/MorrowResultSetViewControllerHelperDelegate.h>
 #include <MorrowCore/Grid/QBEditRowHelper.h>
 #include <MorrowCore/Grid/QBResultSetUpdateValueHelper.h>
+#include <MorrowCore/Grid/QBSQLStatementRunner.h>
 #include <MorrowCore/Keys/MorrowResultsForeignKeyModel.h>
 #include <MorrowCore/History/MorrowQueryHistoryHelper.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
@@ -132,39 +134,47 @@ private:
     QPointer<QBResultSetEditController> m_controller;
 };
 
-// The rows the database stored for each INSERT: gathered on the worker that
-// runs the statements, read on the main thread once they are done.
-class InsertedRows {
+// What each statement of an apply left of its row: gathered on the worker
+// that runs the statements, inside their transaction, read on the main
+// thread once they are done.
+class AppliedStatements {
 public:
     using Collector = std::function<void(const QString&, const std::shared_ptr<MorrowDatabaseClient>&)>;
 
-    // Run after each statement; asks the client for the row it last inserted into the table.
-    static Collector collector(const std::shared_ptr<InsertedRows>& rows, QStringList tablePath)
+    // Run after each statement: the row it returned, else after an INSERT
+    // the client's last inserted row of the table.
+    static Collector collector(const std::shared_ptr<AppliedStatements>& records, QStringList tablePath)
     {
-        return [weak = std::weak_ptr<InsertedRows>(rows), tablePath = std::move(tablePath)](
-                   const QString&, const std::shared_ptr<MorrowDatabaseClient>& client) {
-            const std::shared_ptr<InsertedRows> list = weak.lock();
-            auto* sqlClient = dynamic_cast<MorrowSQLClient*>(client.get());
-            if (!list || !sqlClient)
+        return [weak = std::weak_ptr<AppliedStatements>(records), tablePath = std::move(tablePath)](
+                   const QString& statement, const std::shared_ptr<MorrowDatabaseClient>& client) {
+            const std::shared_ptr<AppliedStatements> list = weak.lock();
+            const bool insert = QBSQLStatementRunner::isInsertStatement(statement);
+            if (!list || !client || (!insert && !QBSQLStatementRunner::isRowChangeStatement(statement)))
                 return;
-            QBError error;
-            const std::optional<QVariantMap> record = sqlClient->getLastInsertedRowForTable(tablePath, &error);
-            if (record && !record->isEmpty()) {
-                const std::lock_guard lock(list->m_mutex);
-                list->m_rows.append(*record);
+            QBResultSetEditController::AppliedStatement record{statement, {}, {}};
+            if (const auto* counting = dynamic_cast<const MorrowChangedRowsClient*>(client.get()))
+                record.returned = counting->returnedRow();
+            // An UPDATE leaves the client's last inserted row as it was: only
+            // an INSERT's names its row.
+            auto* sqlClient = dynamic_cast<MorrowSQLClient*>(client.get());
+            if (insert && record.returned.isEmpty() && sqlClient) {
+                QBError error;
+                record.inserted = sqlClient->getLastInsertedRowForTable(tablePath, &error).value_or(QVariantMap());
             }
+            const std::lock_guard lock(list->m_mutex);
+            list->m_records.append(record);
         };
     }
 
-    QList<QVariantMap> take() const
+    QList<QBResultSetEditController::AppliedStatement> take() const
     {
         const std::lock_guard lock(m_mutex);
-        return m_rows;
+        return m_records;
     }
 
 private:
     mutable std::mutex m_mutex;
-    QList<QVariantMap> m_rows;
+    QList<QBResultSetEditController::AppliedStatement> m_records;
 };
 
 } // namespace
@@ -1002,9 +1012,8 @@ void QBResultSetEditController::resultsGridChangesViewControllerDidPreviewAndApp
     confirm->resize(1024, 600);
     m_sqlConfirmWindow = confirm;
 
-    const auto records = std::make_shared<InsertedRows>();
-    confirm->setExecutedSingleQueryBlock(
-        InsertedRows::collector(records, m_grid->targetTablePath()));
+    const auto records = std::make_shared<AppliedStatements>();
+    confirm->setExecutedSingleQueryBlock(AppliedStatements::collector(records, m_grid->targetTablePath()));
     const QPointer<QBResultSetEditController> self(this);
     const QPointer<QBSQLPreviewSQLConfirmWindowController> sheet(confirm);
     confirm->beginSheetModalForWindow(m_grid->resultsTableView(), [self, sheet, records](int code) {
@@ -1037,7 +1046,7 @@ void QBResultSetEditController::applyWithoutPreview(std::shared_ptr<QBQueryLoade
     progress->beginSheetModalForWindow(m_grid->resultsTableView(), nullptr);
     m_progressWindowController = progress;
 
-    const auto records = std::make_shared<InsertedRows>();
+    const auto records = std::make_shared<AppliedStatements>();
     m_applyWithoutPreviewHelper =
         std::make_shared<QBResultSetApplyWithoutPreview>(std::move(queryLoader), m_updateHelper->dbc()->copyWithZone());
     // A statement may wait on a lock another session holds, for as long as
@@ -1065,7 +1074,7 @@ void QBResultSetEditController::applyWithoutPreview(std::shared_ptr<QBQueryLoade
             if (finished)
                 finished(true);
         },
-        InsertedRows::collector(records, m_grid->targetTablePath()),
+        AppliedStatements::collector(records, m_grid->targetTablePath()),
         [self, finished](const QBError& error, const QString& title, const QStringList& applied, const QString& failed) {
             if (!self) {
                 if (finished)
@@ -1250,7 +1259,7 @@ quint64 QBResultSetEditController::unwrittenRowCount() const
                                  [](const UnwrittenRow& applied) { return !applied.row.expired(); }));
 }
 
-void QBResultSetEditController::handleRecordsUpdatedSuccessfully(const QList<QVariantMap>& insertedRecords)
+void QBResultSetEditController::handleRecordsUpdatedSuccessfully(const QList<AppliedStatement>& applied)
 {
     if (!m_updateHelper)
         return;
@@ -1265,10 +1274,28 @@ void QBResultSetEditController::handleRecordsUpdatedSuccessfully(const QList<QVa
     }
     for (const QBResultSetUpdateValueEntry& entry : m_updateHelper->entries())
         set->updateColumn(entry.column(), entry.row(), entry.updatedValue());
-    // The INSERTs run latest row first, so the records come in that order:
-    // each new row takes the record of its own statement, once. A row the
-    // client could not read back is read again by the values it was given,
-    // so that no placeholder stands for its key.
+    // Each statement's record goes to the row it was written for, the
+    // first of its text's rows not given one yet (the statements run in
+    // the text's order). A statement changed in the preview names no row:
+    // its inserted records go to the new rows in the order the INSERTs ran
+    // (latest row first), each once.
+    std::map<quint64, AppliedStatement> insertedBy;
+    std::map<quint64, AppliedStatement> updatedBy;
+    QList<QVariantMap> unnamed;
+    for (const AppliedStatement& record : applied) {
+        const QList<QBResultSetUpdateValueHelper::StatementRow> rows = m_updateHelper->rowsOfStatement(record.statement);
+        const auto free = std::find_if(rows.cbegin(), rows.cend(), [&](const QBResultSetUpdateValueHelper::StatementRow& named) {
+            return !(named.insert ? insertedBy : updatedBy).count(named.row);
+        });
+        if (free != rows.cend())
+            (free->insert ? insertedBy : updatedBy)[free->row] = record;
+        else if (rows.isEmpty() && !record.inserted.isEmpty())
+            unnamed.append(record.inserted);
+    }
+    // A row whose statement returned its key is read again by that key, as
+    // the database left it (a trigger may have changed the key itself). A
+    // row the client could not read back is read again by the values it was
+    // given, so that no placeholder stands for its key.
     qsizetype next = 0;
     const std::set<quint64> inserted = m_updateHelper->insertRowsIndexSet();
     QList<std::pair<quint64, QVariantMap>> unread;
@@ -1277,8 +1304,17 @@ void QBResultSetEditController::handleRecordsUpdatedSuccessfully(const QList<QVa
         if (!row)
             continue;
         row->setIsNewRow(false);
-        if (next < insertedRecords.size()) {
-            updateInsertedRow(*it, insertedRecords.at(next));
+        const auto named = insertedBy.find(*it);
+        if (named != insertedBy.end() && !named->second.returned.isEmpty()) {
+            unread.append({*it, named->second.returned});
+            continue;
+        }
+        if (named != insertedBy.end() && !named->second.inserted.isEmpty()) {
+            updateInsertedRow(*it, named->second.inserted);
+            continue;
+        }
+        if (named == insertedBy.end() && next < unnamed.size()) {
+            updateInsertedRow(*it, unnamed.at(next));
             ++next;
             continue;
         }
@@ -1293,24 +1329,30 @@ void QBResultSetEditController::handleRecordsUpdatedSuccessfully(const QList<QVa
         unread.append({*it, given});
     }
     // Columns the server sets on an UPDATE (triggers, defaults on update)
-    // show its values: each updated row is read again by its key.
+    // show its values: each updated row is read again by the key its
+    // statement returned, else by the key its cells hold.
     const std::optional<std::set<quint64>> keys = set->primaryKeyColumnIndexes();
-    if (keys && !keys->empty()) {
-        std::set<quint64> updated;
-        for (const QBResultSetUpdateValueEntry& entry : m_updateHelper->entries()) {
-            if (!inserted.count(entry.row()))
-                updated.insert(entry.row());
+    std::set<quint64> updated;
+    for (const QBResultSetUpdateValueEntry& entry : m_updateHelper->entries()) {
+        if (!inserted.count(entry.row()))
+            updated.insert(entry.row());
+    }
+    const QStringList names = set->columnNames();
+    for (const quint64 rowIndex : updated) {
+        const QBDatabaseResultSetRowPtr row = set->dataRowForIndex(rowIndex);
+        if (!row)
+            continue;
+        const auto named = updatedBy.find(rowIndex);
+        if (named != updatedBy.end() && !named->second.returned.isEmpty()) {
+            unread.append({rowIndex, named->second.returned});
+            continue;
         }
-        const QStringList names = set->columnNames();
-        for (const quint64 rowIndex : updated) {
-            const QBDatabaseResultSetRowPtr row = set->dataRowForIndex(rowIndex);
-            if (!row)
-                continue;
-            QVariantMap key;
-            for (const quint64 column : *keys)
-                key.insert(names.value(qsizetype(column)), row->objectAtIndex(qint64(column)));
-            unread.append({rowIndex, key});
-        }
+        if (!keys || keys->empty())
+            continue;
+        QVariantMap key;
+        for (const quint64 column : *keys)
+            key.insert(names.value(qsizetype(column)), row->objectAtIndex(qint64(column)));
+        unread.append({rowIndex, key});
     }
     if (!unread.isEmpty())
         readBackRows(unread);
@@ -1369,14 +1411,9 @@ void QBResultSetEditController::readBackRows(const QList<std::pair<quint64, QVar
                         failed = true;
                         continue;
                     }
-                    const QStringList names = cursor->columnNames();
                     QList<QVariantMap> found;
-                    while (found.size() < 2 && cursor->next(&readError)) {
-                        QVariantMap record;
-                        for (qsizetype column = 0; column < names.size(); ++column)
-                            record.insert(names.at(column), cursor->objectForColumnIndex(quint64(column)));
-                        found.append(record);
-                    }
+                    while (found.size() < 2 && cursor->next(&readError))
+                        found.append(cursor->currentRecord());
                     failed = failed || !readError.isNull();
                     // Only a row the values name alone is that row.
                     if (found.size() == 1 && readError.isNull())

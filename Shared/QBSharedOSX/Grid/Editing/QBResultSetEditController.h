@@ -103,7 +103,15 @@ public:
     void discardPendingChanges() { resultsGridChangesViewControllerDidCancel(nullptr); }
     // Ctrl+Return: applies edited cells at once; beeps when there are none.
     void resultTableViewHandleApplyAction();
-    void handleRecordsUpdatedSuccessfully(const QList<QVariantMap>& insertedRecords);
+    // What one statement of an apply left of its row: the row its
+    // RETURNING clause returned (its key as the database left it), and
+    // after an INSERT that returned none the row the client last inserted.
+    struct AppliedStatement {
+        QString statement;
+        QVariantMap returned;
+        QVariantMap inserted;
+    };
+    void handleRecordsUpdatedSuccessfully(const QList<AppliedStatement>& applied);
     void updateInsertedRow(quint64 rowIndex, const QVariantMap& insertedRecord);
     // Reads rows again by the values that name them (row index, column name
     // to value: a new row's given values, an updated row's key), off the

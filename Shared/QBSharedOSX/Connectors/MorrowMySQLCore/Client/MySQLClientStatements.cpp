@@ -158,10 +158,13 @@ bool MySQLClient::executeNonQuery(const QString& sql, QBError* error)
     setChangedRowCount(-1);
     QBError failure;
     qint64 changed = -1;
+    QVariantMap returned;
     if (auto cursor = executeQuery(sql, &failure)) {
         const auto* mysqlCursor = static_cast<const MySQLClientResultSet*>(cursor.get());
         do {
             while (cursor->next(&failure)) {
+                if (returned.isEmpty())
+                    returned = cursor->currentRecord();
             }
             // An UPDATE to the values a row already holds changes nothing
             // but still found the row: its matched count is the one asked for.
@@ -179,6 +182,7 @@ bool MySQLClient::executeNonQuery(const QString& sql, QBError* error)
         return false;
     }
     setChangedRowCount(changed);
+    setReturnedRow(returned);
     return true;
 }
 

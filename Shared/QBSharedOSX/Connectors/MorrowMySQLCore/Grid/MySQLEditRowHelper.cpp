@@ -3,6 +3,7 @@
 #include "Client/MySQLClient.h"
 #include "Client/MySQLClientResultSet.h"
 #include "Scripts/MySQLScriptSupport.h"
+#include "Version/MySQLVersionHelper.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
@@ -205,4 +206,20 @@ QString MySQLEditRowHelper::clauseForValue(const QVariant& value, const QBEditRo
         return QStringLiteral("%1 = %2").arg(name, escaping->escapeColumnValue(value));
     }
     return QBEditRowHelper::clauseForValue(value, column, isSet);
+}
+
+QStringList MySQLEditRowHelper::returnedColumnNames(bool insert)
+{
+    const std::optional<QString> version =
+        dbc() ? MySQLVersionHelper::sharedInstance().versionForIdentifier(dbc()->connectionId()) : std::nullopt;
+    if (!insert || !version || !version->contains(QLatin1String("mariadb"), Qt::CaseInsensitive))
+        return {};
+    // An older MariaDB told clients "5.5.5-" before its own version.
+    QString own = *version;
+    if (own.startsWith(QLatin1String("5.5.5-")))
+        own = own.mid(6);
+    const auto [major, minor] = MySQLVersionInfo::parse(own);
+    if (major < 10 || (major == 10 && minor < 5))
+        return {};
+    return keyColumnNames();
 }

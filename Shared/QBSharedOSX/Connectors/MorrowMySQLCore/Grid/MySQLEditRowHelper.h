@@ -27,6 +27,9 @@ public:
     bool applyChanges(QBError* error = nullptr) override;
     QString generateInsert() override;
     QString generateUpdate() override;
+    // The key of a row an INSERT made, on MariaDB 10.5 and later, which
+    // return it; an UPDATE returns nothing on any server.
+    QStringList returnedColumnNames(bool insert) override;
     using QBEditRowHelper::clauseForValue;
     // BIT columns take true, false and binary digits as they are.
     QString clauseForValue(const QVariant& value, const QBEditRowColumnPtr& column, bool isSet) override;

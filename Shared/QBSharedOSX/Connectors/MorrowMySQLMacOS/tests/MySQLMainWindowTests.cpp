@@ -4,6 +4,7 @@
 #include "ConnectionWindow/MySQLConnectionAdvancedWindowController.h"
 #include "ConnectionWindow/MySQLConnectionWindowController.h"
 #include "MorrowMySQLMacOSRegistration.h"
+#include "MySQLTestSupport.h"
 #include "MySQLUITestSupport.h"
 
 #include "MorrowScreenshotSupport.h"
@@ -17,6 +18,10 @@
 #include <QBSharedOSX/Documents/DocumentWindow.h>
 #include <QBSharedOSX/Documents/QBDocumentController.h>
 #include <QBSharedOSX/Documents/SQLDocument.h>
+#include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
+#include <MorrowCore/Grid/QBResultSetUpdateValueHelper.h>
+#include <MorrowCore/QueryLoaders/MorrowBlockQueryLoader.h>
+#include <QBSharedOSX/Grid/QBResultsTableView.h>
 #include <QBSharedOSX/Grid/QBResultSetViewController.h>
 #include <QBSharedOSX/Query/QBQueryTabResultsViewController.h>
 #include <QBSharedOSX/Query/QBQueryTabViewController.h>
@@ -62,6 +67,35 @@ protected:
         return QStringLiteral(SCREENSHOT_DIR "/%1-%2.png").arg(name, dark ? QStringLiteral("dark") : QStringLiteral("light"));
     }
 
+    // Connects the test server as the user does in the window; its details, null when that failed.
+    static std::shared_ptr<MorrowDBC> connectFromTheWindow(MySQLConnectionWindowController& sheet)
+    {
+        MySQLUITest::fillTestServer(sheet, true, true);
+        int code = -1;
+        sheet.beginSheetModalForWindow(nullptr, [&](int returned) { code = returned; });
+        sheet.onConnectAndSave();
+        if (!MorrowTest::waitUntil([&] { return code != -1; }, std::chrono::seconds(20)) || code != QBModalResponseSaveAndConnect)
+            return nullptr;
+        return sheet.dbc();
+    }
+
+    // A new shown window of the controller with a query tab of the details
+    // holding the text; the tab, null when it could not be made.
+    static QBQueryTabViewController* openQueryTab(QBDocumentController& controller, const std::shared_ptr<MorrowDBC>& dbc,
+                                                  const QString& text, Document** document)
+    {
+        *document = controller.newDocument();
+        (*document)->openDBC(dbc);
+        SQLDocument* sqlDocument = (*document)->addQueryTabWithText(QString(), QStringLiteral("Query 1"), dbc);
+        auto* tab = sqlDocument ? qobject_cast<QBQueryTabViewController*>(sqlDocument->tabViewController()) : nullptr;
+        if (!tab)
+            return nullptr;
+        (*document)->window()->resize(1100, 700);
+        (*document)->window()->show();
+        tab->setQueryText(text);
+        return tab;
+    }
+
     SilentDialogs m_dialogs;
     std::optional<MorrowTest::CurrentTestConnectionStores> m_stores;
 };
@@ -76,26 +110,15 @@ TEST_F(MySQLMainWindowTest, TheConnectedDetailsOpenAMainWindowWhoseQueryTabRuns)
         GTEST_SKIP() << "MORROW_TEST_MYSQL is not set";
     }
     MySQLConnectionWindowController sheet;
-    MySQLUITest::fillTestServer(sheet, true, true);
-    int code = -1;
-    sheet.beginSheetModalForWindow(nullptr, [&](int returned) { code = returned; });
-    sheet.onConnectAndSave();
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return code != -1; }, std::chrono::seconds(20)));
-    ASSERT_EQ(code, QBModalResponseSaveAndConnect);
+    const std::shared_ptr<MorrowDBC> dbc = connectFromTheWindow(sheet);
+    ASSERT_TRUE(dbc);
 
     SQLDocument::setTabFactory([] { return new QBQueryTabViewController(); });
     {
         QBDocumentController controller;
-        Document* document = controller.newDocument();
-        const std::shared_ptr<MorrowDBC> dbc = sheet.dbc();
-        document->openDBC(dbc);
-        SQLDocument* sqlDocument = document->addQueryTabWithText(QString(), QStringLiteral("Query 1"), dbc);
-        ASSERT_TRUE(sqlDocument);
-        auto* tab = qobject_cast<QBQueryTabViewController*>(sqlDocument->tabViewController());
+        Document* document = nullptr;
+        auto* tab = openQueryTab(controller, dbc, QStringLiteral("SELECT 6 * 7 AS answer, DATABASE() AS db"), &document);
         ASSERT_TRUE(tab);
-        document->window()->resize(1100, 700);
-        document->window()->show();
-        tab->setQueryText(QStringLiteral("SELECT 6 * 7 AS answer, DATABASE() AS db"));
         QSignalSpy finished(tab, &QBQueryTabViewController::queryExecutionDidFinish);
         tab->onExecute(QVariant());
         ASSERT_TRUE(finished.count() > 0 || finished.wait(20000));
@@ -106,6 +129,104 @@ TEST_F(MySQLMainWindowTest, TheConnectedDetailsOpenAMainWindowWhoseQueryTabRuns)
         document->close();
     }
     SQLDocument::setTabFactory({});
+}
+
+// A table whose BEFORE triggers put a new row's code in upper case (a
+// binary collation tells it from the typed one) and fill a note on every
+// write, a column the statement does not name: after Apply the grid shows the row as the mariadb client reads it,
+// the new row's key as MariaDB returned it, and the next edit finds it.
+TEST_F(MySQLMainWindowTest, AfterApplyTheGridShowsTheRowAsTheTriggersLeftIt)
+{
+    if (MorrowTest::serverAddress("MORROW_TEST_MYSQL").isEmpty()) {
+        if (MorrowTest::runningInCI())
+            FAIL() << "MORROW_TEST_MYSQL is not set; scripts/test starts this server";
+        GTEST_SKIP() << "MORROW_TEST_MYSQL is not set";
+    }
+    const QString database = qEnvironmentVariable("MORROW_TEST_MYSQL_DATABASE");
+    const QString table = MySQLTest::uniqueName(QStringLiteral("kept"));
+    QString failure;
+    MySQLTest::mariadb({database, QStringLiteral("-e"),
+                        QStringLiteral("CREATE TABLE %1 (code VARCHAR(10) COLLATE utf8mb4_bin PRIMARY KEY, "
+                                       "title VARCHAR(40) NOT NULL DEFAULT '', note TEXT);"
+                                       "CREATE TRIGGER %1_bi BEFORE INSERT ON %1 FOR EACH ROW "
+                                       "SET NEW.code = UPPER(NEW.code), NEW.note = CONCAT('seen ', NEW.code);"
+                                       "CREATE TRIGGER %1_bu BEFORE UPDATE ON %1 FOR EACH ROW SET NEW.note = CONCAT('seen ', NEW.title);"
+                                       "INSERT INTO %1 (code, title) VALUES ('A1', 'apple');")
+                            .arg(table)},
+                       {}, &failure);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    const auto inTable = [&] {
+        return MySQLTest::mariadb({database, QStringLiteral("-e"),
+                                   QStringLiteral("SELECT CONCAT_WS(':', code, title, note) FROM %1 ORDER BY code").arg(table)})
+            .trimmed()
+            .split(u'\n');
+    };
+
+    MySQLConnectionWindowController sheet;
+    const std::shared_ptr<MorrowDBC> dbc = connectFromTheWindow(sheet);
+    ASSERT_TRUE(dbc);
+    MySQLUITest::AnsweringDialogs dialogs;
+    SQLDocument::setTabFactory([] { return new QBQueryTabViewController(); });
+    {
+        QBDocumentController controller;
+        Document* document = nullptr;
+        auto* tab = openQueryTab(controller, dbc, QStringLiteral("SELECT code, title, note FROM %1 ORDER BY code").arg(table), &document);
+        ASSERT_TRUE(tab);
+        tab->onExecute(QVariant());
+        QBResultSetViewController* grid = nullptr;
+        ASSERT_TRUE(MorrowTest::waitUntil(
+            [&] {
+                grid = tab->queryTabResultsViewController()->resultViewHolder().value(0);
+                return grid && !tab->isRunning() && grid->resultSet()->numberOfRows() == 1;
+            },
+            std::chrono::seconds(20)));
+        QBResultSetEditController& editing = *grid->editController();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return editing.updateHelper() != nullptr; }, std::chrono::seconds(10)));
+        // A new row, then an edit of it; then the table as mariadb lists it
+        // and the grid's second row.
+        struct Step {
+            bool newRow;
+            int column;
+            QString typed;
+            QStringList inTable;
+            QString shown;
+        };
+        const QList<Step> steps{
+            {true, 0, QStringLiteral("c3"), {QStringLiteral("A1:apple:seen A1"), QStringLiteral("C3::seen C3")},
+             QStringLiteral("C3::seen C3")},
+            {false, 1, QStringLiteral("fig"), {QStringLiteral("A1:apple:seen A1"), QStringLiteral("C3:fig:seen fig")},
+             QStringLiteral("C3:fig:seen fig")},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.typed.toStdString());
+            if (step.newRow) {
+                editing.onInsertRow();
+                ASSERT_TRUE(MorrowTest::waitUntil([&] { return grid->resultsTableView()->model()->rowCount() == 2; },
+                                                  std::chrono::seconds(10)));
+            }
+            QAbstractItemModel* model = grid->resultsTableView()->model();
+            model->setData(model->index(1, step.column), step.typed);
+            QSignalSpy readBack(&editing, &QBResultSetEditController::rowsReadBack);
+            editing.applyWithoutPreview(editing.updateHelper()->createQueryLoader());
+            ASSERT_TRUE(MorrowTest::waitUntil(
+                [&] {
+                    return (editing.updateHelper()->numberOfUpdates() == 0 && editing.updateHelper()->numberOfInserts() == 0)
+                        || !dialogs.informativeTexts.isEmpty();
+                },
+                std::chrono::seconds(20)));
+            ASSERT_TRUE(dialogs.informativeTexts.isEmpty()) << dialogs.informativeTexts.join(u'\n').toStdString();
+            EXPECT_TRUE(readBack.count() > 0 || readBack.wait(20000));
+            EXPECT_EQ(inTable().join(u',').toStdString(), step.inTable.join(u',').toStdString());
+            model = grid->resultsTableView()->model();
+            QStringList cells;
+            for (int column = 0; column < 3; ++column)
+                cells.append(model->data(model->index(1, column)).toString());
+            EXPECT_EQ(cells.join(u':').toStdString(), step.shown.toStdString());
+        }
+        document->close();
+    }
+    SQLDocument::setTabFactory({});
+    MySQLTest::mariadb({database, QStringLiteral("-e"), QStringLiteral("DROP TABLE %1").arg(table)});
 }
 
 TEST_F(MySQLMainWindowTest, Screenshot_TheConnectionWindowAndItsAdvancedSheetInBothPalettes)

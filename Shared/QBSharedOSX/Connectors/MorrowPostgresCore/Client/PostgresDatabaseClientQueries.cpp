@@ -216,9 +216,12 @@ bool PostgresDatabaseClient::executeNonQuery(const QString& sql, QBError* error)
         return false;
     }
     qint64 changed = -1;
+    QVariantMap returned;
     if (failure.isNull()) {
         do {
             while (cursor->next(&failure)) {
+                if (returned.isEmpty())
+                    returned = cursor->currentRecord();
             }
             changed = cursor->numberOfAffectedRows();
         } while (failure.isNull() && cursor->nextResultSet(&failure));
@@ -229,6 +232,7 @@ bool PostgresDatabaseClient::executeNonQuery(const QString& sql, QBError* error)
         return false;
     }
     setChangedRowCount(changed);
+    setReturnedRow(returned);
     return true;
 }
 

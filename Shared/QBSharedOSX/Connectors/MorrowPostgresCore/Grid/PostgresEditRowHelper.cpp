@@ -206,3 +206,8 @@ QString PostgresEditRowHelper::generateUpdate()
         .arg(escaping->escapeObject(m_tableSchema), escaping->escapeObject(m_tableName),
              sets.join(QStringLiteral(",\r\n\t")), wheres.join(QStringLiteral(" AND ")));
 }
+
+QStringList PostgresEditRowHelper::returnedColumnNames(bool)
+{
+    return keyColumnNames();
+}

@@ -27,6 +27,8 @@ public:
     bool applyChanges(QBError* error = nullptr) override;
     QString generateInsert() override;
     QString generateUpdate() override;
+    // The key, which a BEFORE trigger may change: every statement returns it.
+    QStringList returnedColumnNames(bool insert) override;
 
 private:
     std::optional<QString> columnsQuery(const QStringList& defaultSchemas, QBError* error);

@@ -5,6 +5,7 @@
 #include "MorrowPostgresMacOSRegistration.h"
 
 #include "MorrowTestSupport.h"
+#include "PostgresTestSupport.h"
 #include <Connections/MorrowTestConnectionStores.h>
 #include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
 #include <MorrowCore/Autocomplete/QBDatabaseAutocompleteEntry.h>
@@ -375,4 +376,215 @@ TEST_F(PostgresMainWindow, AfterApplyTheGridShowsTheRowAsTheTriggerLeftIt)
     admin->executeNonQuery(QStringLiteral("DROP TABLE public.%1").arg(table), &error);
     admin->executeNonQuery(QStringLiteral("DROP FUNCTION public.%1_keep()").arg(table), &error);
     admin->disconnect();
+}
+
+// Tables whose BEFORE trigger changes a row's key as it is written (a
+// number moved on, a code put in upper case): after Apply the grid shows the
+// key the server holds, as psql reads it, so that the next edit of that row
+// finds it and changes it.
+TEST_F(PostgresMainWindow, AfterApplyTheGridShowsTheKeyATriggerGaveTheRowAndTheNextEditFindsIt)
+{
+    // Each step: a cell (row, column) typed, or new rows from that row on
+    // (column -1, one for each typed text) whose second cell is typed; then
+    // the table as psql lists it and the grid's rows of that step, their
+    // cells joined with ':'.
+    struct Step {
+        int row;
+        int column;
+        QStringList typed;
+        QString inTable;
+        QString shown;
+    };
+    struct KeyCase {
+        const char* name;
+        QString columns;
+        QString trigger;
+        QString rows;
+        QList<Step> steps;
+    };
+    const QList<KeyCase> cases{
+        {"a number moved on by every UPDATE",
+         QStringLiteral("id integer PRIMARY KEY, title text"),
+         QStringLiteral("BEFORE UPDATE"),
+         QStringLiteral("(id, title) VALUES (1, 'apple'), (2, 'pear')"),
+         {{0, 1, {QStringLiteral("kiwi")}, QStringLiteral("2:pear,1001:kiwi"), QStringLiteral("1001:kiwi")},
+          {0, 1, {QStringLiteral("lime")}, QStringLiteral("2:pear,2001:lime"), QStringLiteral("2001:lime")}}},
+        {"a code put in upper case",
+         QStringLiteral("id text PRIMARY KEY, title text"),
+         QStringLiteral("BEFORE INSERT OR UPDATE"),
+         QStringLiteral("(id, title) VALUES ('A1', 'apple'), ('B2', 'pear')"),
+         {{0, 0, {QStringLiteral("c3")}, QStringLiteral("B2:pear,C3:apple"), QStringLiteral("C3:apple")},
+          {0, 1, {QStringLiteral("kiwi")}, QStringLiteral("B2:pear,C3:kiwi"), QStringLiteral("C3:kiwi")}}},
+        {"new rows' numbers moved on, two rows given the same values",
+         QStringLiteral("id serial PRIMARY KEY, title text"),
+         QStringLiteral("BEFORE INSERT"),
+         QStringLiteral("(title) VALUES ('apple')"),
+         {{1, -1, {QStringLiteral("plum"), QStringLiteral("plum")}, QStringLiteral("1001:apple,1002:plum,1003:plum"),
+           QStringLiteral("1003:plum,1002:plum")},
+          {1, 1, {QStringLiteral("fig")}, QStringLiteral("1001:apple,1002:plum,1003:fig"), QStringLiteral("1003:fig")}}},
+    };
+    const auto moves = [](const QString& trigger) {
+        return trigger == QStringLiteral("BEFORE INSERT OR UPDATE") ? QStringLiteral("NEW.id := upper(NEW.id);")
+                                                                    : QStringLiteral("NEW.id := NEW.id + 1000;");
+    };
+    SQLDocument::setTabFactory([] { return new QBQueryTabViewController(); });
+    for (const KeyCase& keyCase : cases) {
+        SCOPED_TRACE(keyCase.name);
+        const QString table = QStringLiteral("moved_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+        QString failure;
+        PostgresTest::psql(QStringLiteral("postgres"),
+                           {QStringLiteral("-c"), QStringLiteral("CREATE TABLE public.%1 (%2)").arg(table, keyCase.columns),
+                            QStringLiteral("-c"),
+                            QStringLiteral("CREATE FUNCTION public.%1_move() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN %2 "
+                                           "RETURN NEW; END$$")
+                                .arg(table, moves(keyCase.trigger)),
+                            QStringLiteral("-c"),
+                            QStringLiteral("CREATE TRIGGER %1_move %2 ON public.%1 FOR EACH ROW EXECUTE FUNCTION public.%1_move()")
+                                .arg(table, keyCase.trigger),
+                            QStringLiteral("-c"), QStringLiteral("INSERT INTO public.%1 %2").arg(table, keyCase.rows)},
+                           &failure);
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+        const auto inTable = [&] {
+            return PostgresTest::psql(QStringLiteral("postgres"),
+                                      {QStringLiteral("-c"),
+                                       QStringLiteral("SELECT string_agg(id || ':' || title, ',' ORDER BY id) FROM public.%1").arg(table)})
+                .trimmed();
+        };
+        {
+            QBDocumentController controller;
+            const quint64 rows = keyCase.rows.count(u'(') - 1;
+            const RanTab ran = runInNewWindow(controller, QStringLiteral("SELECT id, title FROM public.%1 ORDER BY id").arg(table), rows);
+            ASSERT_TRUE(ran.grid);
+            QBResultSetEditController& editing = *ran.grid->editController();
+            ASSERT_TRUE(MorrowTest::waitUntil([&] { return editing.updateHelper() != nullptr; }, std::chrono::seconds(10)));
+            for (const Step& step : keyCase.steps) {
+                SCOPED_TRACE(step.typed.join(u',').toStdString());
+                for (int row = step.row; row < step.row + step.typed.size(); ++row) {
+                    if (step.column < 0) {
+                        editing.onInsertRow();
+                        ASSERT_TRUE(MorrowTest::waitUntil([&] { return ran.grid->resultsTableView()->model()->rowCount() > row; },
+                                                          std::chrono::seconds(10)));
+                    }
+                    QAbstractItemModel* model = ran.grid->resultsTableView()->model();
+                    model->setData(model->index(row, step.column < 0 ? 1 : step.column), step.typed.at(row - step.row));
+                }
+                QSignalSpy readBack(&editing, &QBResultSetEditController::rowsReadBack);
+                editing.applyWithoutPreview(editing.updateHelper()->createQueryLoader());
+                ASSERT_TRUE(MorrowTest::waitUntil(
+                    [&] {
+                        return (editing.updateHelper()->numberOfUpdates() == 0 && editing.updateHelper()->numberOfInserts() == 0)
+                            || !dialogs.alerts.isEmpty();
+                    },
+                    std::chrono::seconds(20)));
+                ASSERT_TRUE(dialogs.alerts.isEmpty()) << dialogs.alerts.join(u'\n').toStdString();
+                EXPECT_TRUE(readBack.count() > 0 || readBack.wait(20000));
+                EXPECT_EQ(inTable().toStdString(), step.inTable.toStdString());
+                const QAbstractItemModel* model = ran.grid->resultsTableView()->model();
+                QStringList shown;
+                for (int row = step.row; row < step.row + step.typed.size(); ++row)
+                    shown.append(model->data(model->index(row, 0)).toString() + u':' + model->data(model->index(row, 1)).toString());
+                EXPECT_EQ(shown.join(u',').toStdString(), step.shown.toStdString());
+            }
+            ran.document->close();
+        }
+        PostgresTest::psql(QStringLiteral("postgres"),
+                           {QStringLiteral("-c"), QStringLiteral("DROP TABLE public.%1").arg(table), QStringLiteral("-c"),
+                            QStringLiteral("DROP FUNCTION public.%1_move()").arg(table)});
+    }
+    SQLDocument::setTabFactory({});
+}
+
+// Tables the grid finds rows of otherwise than by a primary key, or not at
+// all, and a generated column: it is read back as the server computed it,
+// and a value typed into it is refused in the server's words; a table with
+// only a unique index changes the one row its values name; a table without
+// either refuses to change one of two identical rows, saying why, and
+// changes neither (psql reads the table).
+TEST_F(PostgresMainWindow, AnEditOfARowTheGridCannotTellApartIsRefusedAndAGeneratedColumnIsReadBack)
+{
+    // The grid's columns and the first row's cell typed into ("y", or "5"
+    // in the generated number); then the table as psql lists it, the
+    // alert's words (none when the edit is kept) and the first row's cells
+    // (when it is).
+    struct FoundCase {
+        const char* name;
+        QString definition;
+        QString rows;
+        QString columns;
+        int column;
+        QString listed;
+        QString inTable;
+        QString alert;
+        QString shown;
+    };
+    const QList<FoundCase> cases{
+        {"a generated column",
+         QStringLiteral("(id integer PRIMARY KEY, title text, price numeric, total numeric GENERATED ALWAYS AS (price * 2) STORED)"),
+         QStringLiteral("(id, title, price) VALUES (1, 'x', 3), (2, 'x', 4)"), QStringLiteral("id, title, total"), 1,
+         QStringLiteral("title || ':' || total"), QStringLiteral("y:6,x:8"), QString(), QStringLiteral("1:y:6")},
+        {"a generated column typed into",
+         QStringLiteral("(id integer PRIMARY KEY, title text, price numeric, total numeric GENERATED ALWAYS AS (price * 2) STORED)"),
+         QStringLiteral("(id, title, price) VALUES (1, 'x', 3), (2, 'x', 4)"), QStringLiteral("id, title, total"), 2,
+         QStringLiteral("title || ':' || total"), QStringLiteral("x:6,x:8"), QStringLiteral("can only be updated to DEFAULT"),
+         QString()},
+        {"a unique index alone", QStringLiteral("(id text NOT NULL UNIQUE, title text)"),
+         QStringLiteral("(id, title) VALUES ('a', 'x'), ('b', 'x')"), QStringLiteral("id, title"), 1,
+         QStringLiteral("id || ':' || title"), QStringLiteral("a:y,b:x"), QString(), QStringLiteral("a:y")},
+        {"two identical rows, no key", QStringLiteral("(id text, title text)"),
+         QStringLiteral("(id, title) VALUES ('a', 'x'), ('a', 'x')"), QStringLiteral("id, title"), 1,
+         QStringLiteral("id || ':' || title"), QStringLiteral("a:x,a:x"),
+         QStringLiteral("2 rows matched instead of one, so nothing was changed"), QString()},
+    };
+    SQLDocument::setTabFactory([] { return new QBQueryTabViewController(); });
+    for (const FoundCase& found : cases) {
+        SCOPED_TRACE(found.name);
+        dialogs.alerts.clear();
+        const QString table = QStringLiteral("found_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+        QString failure;
+        PostgresTest::psql(QStringLiteral("postgres"),
+                           {QStringLiteral("-c"), QStringLiteral("CREATE TABLE public.%1 %2").arg(table, found.definition),
+                            QStringLiteral("-c"), QStringLiteral("INSERT INTO public.%1 %2").arg(table, found.rows)},
+                           &failure);
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+        {
+            QBDocumentController controller;
+            const RanTab ran =
+                runInNewWindow(controller, QStringLiteral("SELECT %1 FROM public.%2 ORDER BY id").arg(found.columns, table), 2);
+            ASSERT_TRUE(ran.grid);
+            QBResultSetEditController& editing = *ran.grid->editController();
+            ASSERT_TRUE(MorrowTest::waitUntil([&] { return editing.updateHelper() != nullptr; }, std::chrono::seconds(10)));
+            QAbstractItemModel* model = ran.grid->resultsTableView()->model();
+            model->setData(model->index(0, found.column), found.column == 2 ? QStringLiteral("5") : QStringLiteral("y"));
+            QSignalSpy readBack(&editing, &QBResultSetEditController::rowsReadBack);
+            editing.applyWithoutPreview(editing.updateHelper()->createQueryLoader());
+            ASSERT_TRUE(MorrowTest::waitUntil(
+                [&] { return editing.updateHelper()->numberOfUpdates() == 0 || !dialogs.alerts.isEmpty(); }, std::chrono::seconds(20)));
+            if (found.alert.isEmpty()) {
+                EXPECT_TRUE(dialogs.alerts.isEmpty()) << dialogs.alerts.join(u'\n').toStdString();
+            } else {
+                ASSERT_EQ(dialogs.alerts.size(), 1);
+                EXPECT_TRUE(dialogs.alerts.first().contains(found.alert)) << dialogs.alerts.first().toStdString();
+                EXPECT_EQ(editing.updateHelper()->numberOfUpdates(), 1u);
+            }
+            EXPECT_EQ(PostgresTest::psql(QStringLiteral("postgres"),
+                                         {QStringLiteral("-c"), QStringLiteral("SELECT string_agg(%1, ',' ORDER BY id) FROM public.%2")
+                                                                    .arg(found.listed, table)})
+                          .trimmed()
+                          .toStdString(),
+                      found.inTable.toStdString());
+            if (!found.shown.isEmpty()) {
+                // A row found by its key is read back; one found by its values shows them.
+                if (found.columns.contains(QLatin1String("total")))
+                    EXPECT_TRUE(readBack.count() > 0 || readBack.wait(20000));
+                model = ran.grid->resultsTableView()->model();
+                QStringList cells;
+                for (int column = 0; column < model->columnCount(); ++column)
+                    cells.append(model->data(model->index(0, column)).toString());
+                EXPECT_EQ(cells.join(u':').toStdString(), found.shown.toStdString());
+            }
+            ran.document->close();
+        }
+        PostgresTest::psql(QStringLiteral("postgres"), {QStringLiteral("-c"), QStringLiteral("DROP TABLE public.%1").arg(table)});
+    }
+    SQLDocument::setTabFactory({});
 }

@@ -189,6 +189,7 @@ bool SQLiteClient::executeNonQuery(const QString& sql, const QVariantMap& parame
         m_lastInsertRowId.store(db->lastInsertRowId());
     const bool failed = error ? !error->isNull() : !ok;
     setChangedRowCount(failed || !db->sqliteHandle() ? -1 : db->lastChanges());
+    setReturnedRow(failed ? QVariantMap() : db->lastReturnedRow());
     if (!failed && !SQLHighlighter::isQuerySelectStatement(sql, details->createPreParserOptions())) {
         SQLiteOwnWrites::noteWrite(details->databaseURL().toLocalFile());
         fc_executeOnMainThread([details] {

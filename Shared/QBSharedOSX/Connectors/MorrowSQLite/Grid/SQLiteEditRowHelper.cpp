@@ -18,6 +18,8 @@
 #include "Schema/SQLiteTableColumn.h"
 #include "Schema/SQLiteTableManager.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 
 namespace {
@@ -187,14 +189,36 @@ QString SQLiteEditRowHelper::generateUpdate()
     const QString escapedTable = escaping->escapeObject(tableName());
     QString whereClause = conditions.join(QStringLiteral(" AND "));
     if (!hasKey && !conditions.isEmpty()) {
-        // Identical keyless rows all match the values; the rowid picks one.
+        // Identical keyless rows all match the values; the rowid picks the
+        // one the grid shows, by its place among them.
         const auto table = findTable();
         const QString rowId = table ? SQLiteRowLocator::rowIdNameForTable(*table) : QString();
         if (!rowId.isEmpty())
-            whereClause = SQLiteRowLocator::singleRowCondition(escapedTable, rowId, whereClause);
+            whereClause = SQLiteRowLocator::singleRowCondition(escapedTable, rowId, whereClause, identicalRowsAbove());
     }
     return QStringLiteral("UPDATE\r\n\t%1\r\nSET\r\n\t%2\r\nWHERE\r\n\t%3;")
         .arg(escapedTable, assignments.join(QStringLiteral(",\r\n\t")), whereClause);
+}
+
+QStringList SQLiteEditRowHelper::returnedColumnNames(bool)
+{
+    if (sqlite3_libversion_number() < 3035000)
+        return {};
+    const auto table = findTable();
+    if (!table || table->isView() || !table->virtualModDetails().isNull())
+        return {};
+    if (const QString rowId = SQLiteRowLocator::rowIdNameForTable(*table); !rowId.isEmpty())
+        return {rowId};
+    return keyColumnNames();
+}
+
+bool SQLiteEditRowHelper::placesIdenticalRows()
+{
+    const QList<QBEditRowColumnPtr> columns = tableColumns();
+    if (std::any_of(columns.cbegin(), columns.cend(), [](const QBEditRowColumnPtr& column) { return column->isPrimaryKey(); }))
+        return false;
+    const auto table = findTable();
+    return table && !SQLiteRowLocator::rowIdNameForTable(*table).isEmpty();
 }
 
 bool SQLiteEditRowHelper::applyChanges(QBError* error)

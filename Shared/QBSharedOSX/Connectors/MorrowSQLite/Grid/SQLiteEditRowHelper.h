@@ -26,6 +26,12 @@ public:
     // A null text when the table is not in the cache.
     QString generateInsert() override;
     QString generateUpdate() override;
+    // A table's rowid (a WITHOUT ROWID table's key), which names the row
+    // with or without a declared key; nothing for a view or a virtual
+    // table, nor before SQLite 3.35, which has no RETURNING.
+    QStringList returnedColumnNames(bool insert) override;
+    // A rowid table without a key among the grid's columns.
+    bool placesIdenticalRows() override;
     bool applyChanges(QBError* error = nullptr) override;
 
     std::shared_ptr<SQLiteDatabaseConnectionDetails> sqliteDBC() const;

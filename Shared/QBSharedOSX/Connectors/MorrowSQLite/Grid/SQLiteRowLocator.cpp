@@ -28,7 +28,9 @@ QString SQLiteRowLocator::rowIdNameForTable(const SQLiteTable& table)
 }
 
 QString SQLiteRowLocator::singleRowCondition(const QString& escapedTableName, const QString& rowIdName,
-                                             const QString& conditions)
+                                             const QString& conditions, qint64 identicalAbove)
 {
-    return QStringLiteral("%1 = (SELECT %1 FROM %2 WHERE %3 LIMIT 1)").arg(rowIdName, escapedTableName, conditions);
+    const QString offset = identicalAbove > 0 ? QStringLiteral(" OFFSET %1").arg(identicalAbove) : QString();
+    return QStringLiteral("%1 = (SELECT %1 FROM %2 WHERE %3 ORDER BY %1 LIMIT 1%4)")
+        .arg(rowIdName, escapedTableName, conditions, offset);
 }

@@ -17,8 +17,12 @@ public:
     // a view, a WITHOUT ROWID or virtual table, or when all three are
     // column names.
     static QString rowIdNameForTable(const SQLiteTable& table);
-    // "<rowid> = (SELECT <rowid> FROM <table> WHERE <conditions> LIMIT 1)";
-    // the table name comes escaped, the conditions ready-made.
+    // "<rowid> = (SELECT <rowid> FROM <table> WHERE <conditions> ORDER BY
+    // <rowid> LIMIT 1 OFFSET <identicalAbove>)": of the rows that match,
+    // the one after as many others in rowid order, which is the order a
+    // read of the whole table gives identical rows (a table's b-tree and
+    // every index order rows equal in all columns by rowid). The table name
+    // comes escaped, the conditions ready-made.
     static QString singleRowCondition(const QString& escapedTableName, const QString& rowIdName,
-                                      const QString& conditions);
+                                      const QString& conditions, qint64 identicalAbove = 0);
 };

@@ -97,7 +97,12 @@ int SQLiteCursor::columnTypeForIndex(int index) const
 
 QVariant SQLiteCursor::objectForColumnIndex(int index) const
 {
-    sqlite3_stmt* statement = statementOf(m_statement);
+    return objectForColumnIndex(m_statement, index);
+}
+
+QVariant SQLiteCursor::objectForColumnIndex(void* stepped, int index)
+{
+    sqlite3_stmt* statement = statementOf(stepped);
     if (!statement)
         return {};
     switch (sqlite3_column_type(statement, index)) {

@@ -29,6 +29,9 @@ public:
     // The value by its storage class, read straight from SQLite: qint64,
     // double, QString, QByteArray (BLOBs stay bytes) or QBNull().
     QVariant objectForColumnIndex(int index) const;
+    // The same of a statement's current row (a statement stepped in place
+    // of a cursor).
+    static QVariant objectForColumnIndex(void* statement, int index);
     // Adds every column of the current row to the batch the same way, as a
     // finished row.
     void addCurrentRowTo(QBDatabaseResultSetRowBatch& batch) const;

@@ -444,6 +444,7 @@ bool SQLiteDatabase::executeUpdate(const QString& sql, const QVariantMap& parame
     if (isExecutingStatement())
         warnInUse();
     m_lastChanges = -1;
+    m_lastReturnedRow.clear();
     auto* statement = static_cast<sqlite3_stmt*>(prepare(sql, parameters));
     if (!statement)
         return false;
@@ -472,6 +473,11 @@ bool SQLiteDatabase::executeUpdate(const QString& sql, const QVariantMap& parame
             rc = sqlite3_step(statement);
             if (rc == SQLITE_ROW && throughView && viewRows < 0 && sqlite3_column_count(statement) == 1)
                 viewRows = sqlite3_column_int64(statement, 0);
+            else if (rc == SQLITE_ROW && !throughView && m_lastReturnedRow.isEmpty()) {
+                for (int column = 0; column < sqlite3_column_count(statement); ++column)
+                    m_lastReturnedRow.insert(QString::fromUtf8(sqlite3_column_name(statement, column)),
+                                             SQLiteCursor::objectForColumnIndex(statement, column));
+            }
         } while (rc == SQLITE_ROW);
     }
     if (rc == SQLITE_DONE)

@@ -116,6 +116,9 @@ public:
     // for a write through a view, the view's rows its INSTEAD OF trigger ran
     // for. 0 for a statement that writes no rows; -1 after a failure.
     qint64 lastChanges() const { return m_lastChanges; }
+    // The first row the last executeUpdate's statement returned (its
+    // RETURNING clause's), column name to value; empty when none.
+    const QVariantMap& lastReturnedRow() const { return m_lastReturnedRow; }
     qint64 lastInsertRowId() const;
     void closeOpenCursors();
 
@@ -171,4 +174,5 @@ private:
     // Why the last statement was refused before it ran (reported as the last error).
     QBError m_refusal;
     qint64 m_lastChanges = -1;
+    QVariantMap m_lastReturnedRow;
 };

@@ -72,6 +72,7 @@
 #include <QTimer>
 
 #include "MorrowChildProcess.h"
+#include <QBCore/Platform/QBNull.h>
 #include <QBSharedOSX/Grid/MorrowFilterRow.h>
 #include <QBSharedOSX/Grid/QBFilterTableViewFilterModel.h>
 
@@ -2015,6 +2016,99 @@ TEST_F(SQLiteDocumentWindowTest, AfterApplyTheGridShowsWhatTheTriggersLeftInTheR
     EXPECT_EQ(SQLiteUITest::rows(m_path, QStringLiteral("SELECT group_concat(rowid) FROM items_fts WHERE items_fts MATCH 'kiwi'")),
               QStringList{QStringLiteral("2")});
     EXPECT_EQ(SQLiteUITest::rows(m_path, QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
+}
+
+// A table without a declared key: each row is found by its values and
+// told from identical ones by its place among them, so an edit changes
+// exactly the row the grid shows (a REAL, a NULL, two or three identical
+// rows); after Apply the grid shows the row as the file holds it, read back
+// by its rowid, a trigger's change included. sqlite3 reads the file.
+TEST_F(SQLiteDocumentWindowTest, AnEditOfARowWithoutAKeyChangesThatRowAndTheGridShowsItAsTheFileHoldsIt)
+{
+    // The cells typed in one Apply (row, column 0), and then the file's rows
+    // in rowid order as sqlite3 prints them, and the grid's rows.
+    struct Step {
+        QList<std::pair<int, QString>> typed;
+        QStringList inFile;
+        QStringList shown;
+    };
+    struct KeylessCase {
+        const char* name;
+        QString rows;
+        QList<Step> steps;
+    };
+    const QList<KeylessCase> cases{
+        {"the second of two identical rows, then the first",
+         QStringLiteral("('same', 0.1, NULL), ('same', 0.1, NULL), ('other', 2.5, 'x')"),
+         {{{{1, QStringLiteral("second")}},
+           {QStringLiteral("1|same|0.1|"), QStringLiteral("2|second|0.1|edited"), QStringLiteral("3|other|2.5|x")},
+           {QStringLiteral("same|0.1|"), QStringLiteral("second|0.1|edited"), QStringLiteral("other|2.5|x")}},
+          {{{0, QStringLiteral("first")}},
+           {QStringLiteral("1|first|0.1|edited"), QStringLiteral("2|second|0.1|edited"), QStringLiteral("3|other|2.5|x")},
+           {QStringLiteral("first|0.1|edited"), QStringLiteral("second|0.1|edited"), QStringLiteral("other|2.5|x")}}}},
+        {"two of three identical rows in one Apply",
+         QStringLiteral("('same', NULL, NULL), ('same', NULL, NULL), ('same', NULL, NULL)"),
+         {{{{1, QStringLiteral("b")}, {2, QStringLiteral("c")}},
+           {QStringLiteral("1|same||"), QStringLiteral("2|b||edited"), QStringLiteral("3|c||edited")},
+           {QStringLiteral("same||"), QStringLiteral("b||edited"), QStringLiteral("c||edited")}}}},
+        {"a REAL of seventeen digits and a row of NULLs",
+         QStringLiteral("('real', 0.30000000000000004, 'y'), (NULL, NULL, NULL)"),
+         {{{{0, QStringLiteral("r")}, {1, QStringLiteral("n")}},
+           {QStringLiteral("1|r|0.3|edited"), QStringLiteral("2|n||edited")},
+           {QStringLiteral("r|0.30000000000000004|edited"), QStringLiteral("n||edited")}}}},
+    };
+    const auto sqlite3 = [](const QString& path, const QString& sql) {
+        const MorrowTest::ChildProcess::Result result =
+            MorrowTest::ChildProcess().run(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), path, sql});
+        EXPECT_TRUE(result.ok) << result.standardError.toStdString();
+        return QString::fromUtf8(result.standardOutput).split(u'\n', Qt::SkipEmptyParts);
+    };
+    int made = 0;
+    for (const KeylessCase& keyless : cases) {
+        SCOPED_TRACE(keyless.name);
+        if (m_window) {
+            m_window->close();
+            MorrowTest::pumpEvents(300ms);
+        }
+        const QString path = m_folder.filePath(QStringLiteral("notes%1.sqlite").arg(++made));
+        sqlite3(path, QStringLiteral("CREATE TABLE notes (body TEXT, weight REAL, tag TEXT);"
+                                     "CREATE TRIGGER notes_edited AFTER UPDATE OF body ON notes BEGIN "
+                                     "UPDATE notes SET tag = 'edited' WHERE rowid = new.rowid; END;"
+                                     "INSERT INTO notes VALUES %1;")
+                              .arg(keyless.rows));
+        SQLiteUITest::Dialogs dialogs;
+        const quint64 rowCount = quint64(keyless.steps.first().inFile.size());
+        QBResultSetViewController* grid = editableGridOfFile(path, QStringLiteral("notes"), rowCount, 0);
+        ASSERT_NE(grid, nullptr);
+        QBResultSetEditController* editing = grid->editController();
+        for (const Step& step : keyless.steps) {
+            QAbstractItemModel* model = grid->tableModel();
+            for (const auto& [row, text] : step.typed)
+                ASSERT_TRUE(model->setData(model->index(row, 0), text));
+            bool readBack = false;
+            const QMetaObject::Connection told =
+                QObject::connect(editing, &QBResultSetEditController::rowsReadBack, [&] { readBack = true; });
+            EXPECT_TRUE(applyEdits(editing));
+            EXPECT_TRUE(dialogs.alerts.isEmpty())
+                << (dialogs.alerts.isEmpty() ? std::string() : dialogs.alerts.first().informativeText.toStdString());
+            EXPECT_TRUE(MorrowTest::waitUntil([&] { return m_window->document()->isSettled() && !m_window->document()->isDocumentEdited(); }, 30s));
+            EXPECT_TRUE(MorrowTest::waitUntil([&] { return readBack; }, 30s));
+            QObject::disconnect(told);
+            EXPECT_EQ(sqlite3(path, QStringLiteral("SELECT rowid, body, weight, tag FROM notes ORDER BY rowid")).join(u',').toStdString(),
+                      step.inFile.join(u',').toStdString());
+            QStringList shown;
+            model = grid->tableModel();
+            for (int row = 0; row < model->rowCount(); ++row) {
+                QStringList cells;
+                for (int column = 0; column < 3; ++column) {
+                    const QVariant value = grid->resultSet()->cellAt(grid->rowIndexForDisplayedRow(quint64(row)), quint64(column));
+                    cells.append(isQBNull(value) ? QString() : value.toString());
+                }
+                shown.append(cells.join(u'|'));
+            }
+            EXPECT_EQ(shown.join(u',').toStdString(), step.shown.join(u',').toStdString());
+        }
+    }
 }
 
 // Cells changed in the Data tab that SQLite writes in ways of its own: a

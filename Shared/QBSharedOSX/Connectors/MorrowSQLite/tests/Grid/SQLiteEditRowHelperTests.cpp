@@ -109,7 +109,7 @@ TEST_F(SQLiteEditRowHelperTest, KeylessEditChangesOneOfTwoIdenticalRows)
     modify(helper, QStringLiteral("b"), QStringLiteral("y"));
     const QString update = helper->generateUpdate();
     EXPECT_TRUE(update.endsWith(QStringLiteral("WHERE") + CRLF +
-                                QStringLiteral("\trowid = (SELECT rowid FROM k WHERE a = 1 AND b = 'x' LIMIT 1);")))
+                                QStringLiteral("\trowid = (SELECT rowid FROM k WHERE a = 1 AND b = 'x' ORDER BY rowid LIMIT 1);")))
         << update.toStdString();
     QBError error;
     ASSERT_TRUE(helper->applyChanges(&error)) << error.localizedDescription().toStdString();
@@ -121,7 +121,7 @@ TEST_F(SQLiteEditRowHelperTest, KeylessEditChangesOneOfTwoIdenticalRows)
         helperFor(QStringLiteral("k"), QVariantMap{{QStringLiteral("a"), 2}, {QStringLiteral("b"), QBNull()}});
     modify(again, QStringLiteral("a"), 3);
     EXPECT_TRUE(again->generateUpdate().endsWith(
-        QStringLiteral("\trowid = (SELECT rowid FROM k WHERE a = 2 AND b IS NULL LIMIT 1);")));
+        QStringLiteral("\trowid = (SELECT rowid FROM k WHERE a = 2 AND b IS NULL ORDER BY rowid LIMIT 1);")));
     ASSERT_TRUE(again->applyChanges(&error)) << error.localizedDescription().toStdString();
     EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT a FROM k WHERE b IS NULL")), QStringList{QStringLiteral("3")});
 }

@@ -188,7 +188,7 @@ TEST_F(SQLiteResultSetViewControllerHelperTest, KeylessDeleteRemovesOneOfTwoIden
     ASSERT_TRUE(loader);
     const std::optional<QString> text = loader->loadQuery();
     ASSERT_TRUE(text);
-    EXPECT_EQ(*text, QStringLiteral("DELETE FROM k WHERE rowid = (SELECT rowid FROM k WHERE a = 1 AND b = 'x' LIMIT 1);"));
+    EXPECT_EQ(*text, QStringLiteral("DELETE FROM k WHERE rowid = (SELECT rowid FROM k WHERE a = 1 AND b = 'x' ORDER BY rowid LIMIT 1);"));
     QBError error;
     SQLiteTest::runScript(details, *text, &error);
     ASSERT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
