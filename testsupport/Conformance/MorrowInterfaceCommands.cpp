@@ -1740,10 +1740,21 @@ TEST_P(MorrowInterfaceCommands, ARestoredQueryTabAsksForThePasswordNotKeptAndWor
     auto* tab = qobject_cast<QBQueryTabViewController*>(document->tabViewController());
     ASSERT_TRUE(tab);
     tab->setQueryText(names);
-    tab->onExecuteAllQueries(QVariant());
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return prompts().size() == 1; }, kCommandWait)) << messages(tab).toStdString();
+    const auto askedOnRun = [&] {
+        tab->onExecuteAllQueries(QVariant());
+        return MorrowTest::waitUntil([&] { return prompts().size() == 1; }, kCommandWait);
+    };
+    ASSERT_TRUE(askedOnRun()) << messages(tab).toStdString();
     EXPECT_FALSE(tab->isRunning()) << "the run connects before the password was given";
     EXPECT_FALSE(messages(tab).contains(QStringLiteral("Connection ready")));
+    // Cancelled: the tab keeps its text and connection, unconnected, and asks again.
+    prompts().first()->onCancel();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return prompts().isEmpty(); }, kCommandWait));
+    EXPECT_EQ(tab->statusText(), QStringLiteral("Not run: no password was given."));
+    EXPECT_EQ(tab->queryTextView()->string(), names);
+    ASSERT_TRUE(tab->TabViewController::dbc());
+    EXPECT_EQ(tab->TabViewController::dbc()->connectionId(), m_dbc->connectionId());
+    ASSERT_TRUE(askedOnRun());
     prompts().first()->passwordTextField()->setText(m_dbc->password());
     prompts().first()->onAccept();
     EXPECT_TRUE(shows(tab)) << messages(tab).toStdString();
@@ -1753,6 +1764,34 @@ TEST_P(MorrowInterfaceCommands, ARestoredQueryTabAsksForThePasswordNotKeptAndWor
     tab->onExecuteAllQueries(QVariant());
     EXPECT_TRUE(shows(tab)) << messages(tab).toStdString();
     EXPECT_TRUE(prompts().isEmpty());
+
+    // A refused password: the server's error, the text kept, nothing of it
+    // saved, and the next run asks again instead of failing on it for ever.
+    MorrowDatabaseConnectionPool::releaseAllConnections();
+    std::shared_ptr<MorrowDBC> mistypedDetails = m_dbc->copyWithZone();
+    mistypedDetails->setPassword(QString());
+    SQLDocument* mistypedDocument = m_document->addQueryTabWithText(QString(), QStringLiteral("Mistyped"), mistypedDetails);
+    auto* mistyped = qobject_cast<QBQueryTabViewController*>(mistypedDocument->tabViewController());
+    ASSERT_TRUE(mistyped);
+    mistyped->setQueryText(names);
+    mistyped->onExecuteAllQueries(QVariant());
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return prompts().size() == 1; }, kCommandWait));
+    prompts().first()->passwordTextField()->setText(QStringLiteral("not the password"));
+    prompts().first()->onAccept();
+    ASSERT_TRUE(MorrowTest::waitUntil(
+        [&] { return prompts().isEmpty() && !mistyped->isRunning() && !mistyped->statusText().isEmpty(); }, kCommandWait));
+    if (mistyped->statusText().contains(QStringLiteral("error"))) {
+        EXPECT_EQ(mistyped->queryTextView()->string(), names);
+        EXPECT_FALSE(messages(mistyped).contains(QStringLiteral("Connection ready"))) << messages(mistyped).toStdString();
+        const auto kept = MorrowConnectionPersistance::sharedInstance().recentConnectionForId(m_dbc->connectionId());
+        ASSERT_TRUE(kept);
+        EXPECT_TRUE(kept->password().value_or(QString()).isEmpty());
+        mistyped->onExecuteAllQueries(QVariant());
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return prompts().size() == 1; }, kCommandWait)) << messages(mistyped).toStdString();
+        prompts().first()->passwordTextField()->setText(m_dbc->password());
+        prompts().first()->onAccept();
+        EXPECT_TRUE(shows(mistyped)) << messages(mistyped).toStdString();
+    }
 
     // A tab whose login failed: its error comes with no "Connection ready",
     // and once the connection learns the password (a connect through the

@@ -440,6 +440,13 @@ private:
     bool m_isClosed = false;
     // The password of a connection that keeps none was asked for this tab.
     bool m_passwordAsked = false;
+    // The password typed for the run going on, until its connect shows
+    // whether the server took it.
+    std::optional<QString> m_typedPassword;
+    // The run's connect said whether the typed password was right: a
+    // session made hands it to every copy of the details, a failed connect
+    // forgets it so the next run asks again.
+    void settleTypedPassword();
     bool m_isCurrentlySettingQuery = false;
     bool m_initialQueryHasBeenSet = false;
     bool m_executeOnQueryLoaded = false;
