@@ -373,7 +373,7 @@ QSet<QString> QBDatabaseTreeViewController::databasesForConnection(const std::sh
         const std::shared_ptr<MorrowDBC> serverOnly = root->dbc()->copyWithZone();
         serverOnly->setDatabase(QString());
         // The tree of the same saved connection answers too: equality may
-        // refuse details without a password (PostgreSQL's never matches an
+        // refuse details without a password (some connectors' never match an
         // absent one), and a tab's copy of a connection without one would
         // find no databases.
         const bool sameSavedConnection = !dbc->connectionId().isEmpty() && dbc->connectionId() == serverOnly->connectionId()

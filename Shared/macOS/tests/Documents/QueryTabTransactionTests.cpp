@@ -657,6 +657,57 @@ TEST(QueryTabTransactions, SwitchingATabsConnectionAsksAboutTheOpenTransaction)
     }
 }
 
+// A PostgreSQL tab on a connection that keeps no password, handed its own
+// details again (as the tree's refresh and a schema reload hand them, with
+// or without the password the tab was given), keeps its session: the
+// transaction it began is the one its COMMIT commits.
+TEST(QueryTabTransactions, APostgresTabHandedItsDetailsAgainWithoutAPasswordKeepsItsTransaction)
+{
+    struct Case {
+        const char* name;
+        const char* tabPassword;
+        const char* handedPassword;
+    };
+    const Case cases[] = {
+        {"none on either side", "", ""},
+        {"typed in the tab only", "typed", ""},
+        {"typed in the handed details only", "", "typed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        requireServer(Engine::PostgreSQL);
+        AnsweringDialogs dialogs;
+        LaunchedShell shell;
+        const PriceTableCase prices(Engine::PostgreSQL, QStringLiteral("txn_handed"));
+        ASSERT_TRUE(prices.ready());
+        const std::shared_ptr<MorrowDBC> details = prices.details->copyWithZone();
+        details->setPassword(QString::fromLatin1(c.tabPassword));
+        const QPointer<Document> document = shell.delegate().documentController()->newDocument();
+        const TransactionTab made = runTransactionTab(
+            document, details, QStringLiteral("BEGIN;\nUPDATE %1 SET price = 10 WHERE id = 1;").arg(prices.table));
+        ASSERT_TRUE(made.tab);
+        const QString session = made.tab->dbc()->clientUUID();
+        ASSERT_FALSE(session.isEmpty());
+
+        const std::shared_ptr<MorrowDBC> handed = prices.details->copyWithZone();
+        handed->setPassword(QString::fromLatin1(c.handedPassword));
+        made.tab->setDbc(handed);
+        EXPECT_EQ(made.tab->dbc()->clientUUID(), session);
+        EXPECT_EQ(prices.seen(), "5,6");
+
+        made.tab->setQueryText(QStringLiteral("COMMIT;"));
+        QSignalSpy finished(made.tab.data(), &QBQueryTabViewController::queryExecutionDidFinish);
+        made.tab->onExecuteAllQueries(QVariant());
+        ASSERT_TRUE(finished.count() > 0 || finished.wait(30000));
+        EXPECT_EQ(prices.seen(), "10,6") << made.tab->queryTabResultsViewController()->messagesText().string().toStdString();
+        made.script->updateChangeCount(TabDocument::ChangeType::Cleared);
+        made.tab->markCurrentQueryAsClean();
+        if (document && document->window())
+            document->window()->close();
+        EXPECT_TRUE(dialogs.alerts.isEmpty()) << alertTexts(dialogs);
+    }
+}
+
 namespace {
 
 // The first grid of the tab once its rows are in and its keys are known
