@@ -1,6 +1,7 @@
 // A query tab's session keeps the transaction its statements opened between
-// runs; closing the tab, its window or the application asks before the end
-// of the session rolls it back, and commits or rolls back as answered.
+// runs; closing the tab, its window or the application, and the tree's
+// ending of its connection's sessions, ask before the end of the session
+// rolls it back, and commit or roll back as answered.
 #include "Application/AppDelegate.h"
 #include "Connectors/MorrowServerConnectors.h"
 #include "Documents/MorrowDocumentController.h"
@@ -29,6 +30,11 @@
 #include <QBSharedOSX/Query/QBQueryTabResultsViewController.h>
 #include <QBSharedOSX/Query/QBQueryTabViewController.h>
 #include <QBSharedOSX/Tabs/TabModel.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeModel.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeWrapperViewController.h>
+#include <QBSharedOSX/Tree/QBOutlineView.h>
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
@@ -705,6 +711,117 @@ TEST(QueryTabTransactions, APostgresTabHandedItsDetailsAgainWithoutAPasswordKeep
         if (document && document->window())
             document->window()->close();
         EXPECT_TRUE(dialogs.alerts.isEmpty()) << alertTexts(dialogs);
+    }
+}
+
+// The tree's Disconnect and Close open connections end every session of
+// the connection, the tabs' too: with a transaction open they ask first, as
+// closing does, and each answer does what it says; Cancel disconnects
+// nothing and leaves the tab's transaction open.
+TEST(QueryTabTransactions, TheTreesDisconnectAndCloseOpenConnectionsAskAboutTheOpenTransaction)
+{
+    enum class Action { Disconnect, CloseConnections };
+    struct Case {
+        const char* name;
+        Engine engine;
+        Action action;
+        const char* statements;
+        int response;
+        QStringList buttons; // empty: no question
+        const char* price;   // what another session sees after the answer
+        bool ends;
+    };
+    const char* update = "BEGIN;\nUPDATE %1 SET price = 10 WHERE id = 1;";
+    const Case cases[] = {
+        {"pg disconnect commit", Engine::PostgreSQL, Action::Disconnect, update, QBOpenTransactions::commitResponse,
+         commitButtons, "10,6", true},
+        {"pg disconnect roll back", Engine::PostgreSQL, Action::Disconnect, update, QBOpenTransactions::rollbackResponse,
+         commitButtons, "5,6", true},
+        {"pg disconnect cancel", Engine::PostgreSQL, Action::Disconnect, update, QBOpenTransactions::cancelResponse,
+         commitButtons, "5,6", false},
+        {"pg close commit", Engine::PostgreSQL, Action::CloseConnections, update, QBOpenTransactions::commitResponse,
+         commitButtons, "10,6", true},
+        {"pg close cancel", Engine::PostgreSQL, Action::CloseConnections, update, QBOpenTransactions::cancelResponse,
+         commitButtons, "5,6", false},
+        {"pg aborted", Engine::PostgreSQL, Action::Disconnect, "BEGIN;\nUPDATE %1 SET price = 10 WHERE id = 1;\nSELECT 1/0;",
+         QBAlertFirstButtonReturn, rollbackButtons, "5,6", true},
+        {"pg autocommit", Engine::PostgreSQL, Action::Disconnect, "UPDATE %1 SET price = 10 WHERE id = 1;", 0, {}, "10,6", true},
+        {"maria disconnect commit", Engine::MariaDB, Action::Disconnect, update, QBOpenTransactions::commitResponse,
+         commitButtons, "10,6", true},
+        {"maria close roll back", Engine::MariaDB, Action::CloseConnections, update, QBOpenTransactions::rollbackResponse,
+         commitButtons, "5,6", true},
+        {"maria disconnect cancel", Engine::MariaDB, Action::Disconnect, update, QBOpenTransactions::cancelResponse,
+         commitButtons, "5,6", false},
+        {"sqlite disconnect commit", Engine::SQLite, Action::Disconnect, update, QBOpenTransactions::commitResponse,
+         commitButtons, "10,6", true},
+        {"sqlite close cancel", Engine::SQLite, Action::CloseConnections, update, QBOpenTransactions::cancelResponse,
+         commitButtons, "5,6", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        requireServer(c.engine);
+        AnsweringDialogs dialogs;
+        dialogs.response = c.response;
+        LaunchedShell shell;
+        const PriceTableCase prices(c.engine, QStringLiteral("txn_disconnect"));
+        ASSERT_TRUE(prices.ready());
+        const QPointer<Document> document = shell.delegate().documentController()->newDocument();
+        const TransactionTab made =
+            runTransactionTab(document, prices.details, QString::fromLatin1(c.statements).arg(prices.table));
+        ASSERT_TRUE(made.tab);
+        const QString session = made.tab->dbc()->clientUUID();
+
+        // The connection's root selected, as its context menu selects it.
+        QBDatabaseTreeViewController* tree = document->databaseTreeViewController();
+        QBDatabaseTreeWrapperViewController& wrapper = *tree->treeWrapperViewController();
+        const auto rootOfConnection = [&]() -> QBDatabaseTreeEntryPointer {
+            for (const QBDatabaseTreeEntryPointer& root : tree->rootTreeEntries()) {
+                if (root->dbc() && root->dbc()->connectionId() == prices.details->connectionId())
+                    return root;
+            }
+            return nullptr;
+        };
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return rootOfConnection() != nullptr; }, std::chrono::seconds(30)));
+        wrapper.databaseOutlineView()->selectionModel()->select(wrapper.treeModel()->indexForEntry(rootOfConnection().get()),
+                                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        ASSERT_EQ(tree->currentlySelectedDatabaseTreeEntry(), rootOfConnection());
+        QBDatabaseTreeContextHelper helper(tree);
+        if (c.action == Action::Disconnect)
+            tree->disconnectFromServer(QVariant());
+        else
+            helper.closeOpenConnections(QVariant());
+
+        if (c.buttons.isEmpty()) {
+            EXPECT_TRUE(dialogs.alerts.isEmpty()) << alertTexts(dialogs);
+        } else {
+            ASSERT_FALSE(dialogs.alerts.isEmpty());
+            const QBAlert& asked = dialogs.alerts.first();
+            EXPECT_EQ(asked.buttons, c.buttons);
+            const QString before = c.action == Action::Disconnect ? QStringLiteral("before disconnecting from “")
+                                                                  : QStringLiteral("before closing the open connections of “");
+            EXPECT_TRUE(asked.informativeText.contains(before)) << asked.informativeText.toStdString();
+        }
+        if (c.ends) {
+            ASSERT_TRUE(MorrowTest::waitUntil([&] { return QBOpenTransactions::under(document->window()).isEmpty(); },
+                                              std::chrono::seconds(30)))
+                << alertTexts(dialogs);
+            EXPECT_EQ(prices.seen(), c.price);
+            if (c.action == Action::Disconnect)
+                EXPECT_TRUE(MorrowTest::waitUntil([&] { return rootOfConnection() == nullptr; }, std::chrono::seconds(30)));
+            EXPECT_EQ(dialogs.alerts.size(), c.buttons.isEmpty() ? 0 : 1) << alertTexts(dialogs);
+        } else {
+            MorrowTest::pumpEvents(std::chrono::milliseconds(300));
+            EXPECT_TRUE(rootOfConnection());
+            EXPECT_EQ(made.tab->dbc()->clientUUID(), session);
+            EXPECT_EQ(prices.seen(), c.price);
+            // The transaction is still the tab's session's: committed at close, another session sees it.
+            dialogs.response = QBOpenTransactions::commitResponse;
+            document->mainTabController()->closeTab();
+            EXPECT_TRUE(MorrowTest::waitUntil([&] { return !made.script || made.script->isClosed(); }, std::chrono::seconds(30)));
+            EXPECT_EQ(prices.seen(), "10,6");
+        }
+        if (document && document->window())
+            document->window()->close();
     }
 }
 
