@@ -28,6 +28,7 @@
 #include <QBCore/Platform/QBSortDescriptor.h>
 #include <QBCore/Text/QBStyledText.h>
 #include <QBSharedOSX/ConnectionWindow/QBPasswordRequiredWindowController.h>
+#include <QBSharedOSX/ConnectionWindow/MorrowDynamicFieldWindowController.h>
 #include <QBSharedOSX/ConnectionWindow/QBSSHTunnelRequestPasswordWindowController.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Documents/Document.h>
@@ -1991,6 +1992,71 @@ TEST_P(MorrowInterfaceCommands, ARestoredTunnelWithoutItsPasswordAsksForItWhileC
         },
         kCommandWait))
         << "shown: " << shown.join(u',').toStdString() << " errors: " << errors.join(u',').toStdString();
+}
+
+// A restored query tab on a tunnel whose SSH password is not kept: its
+// first run asks for it with the tunnel's sheet on the tab's window; Cancel
+// says why the run failed and keeps the tab's text, and the next run asks
+// again and runs once it is given.
+TEST_P(MorrowInterfaceCommands, ARestoredQueryTabOnATunnelWithoutItsPasswordAsksForItAtItsFirstRun)
+{
+    if (!target().tunnelsThroughSSH)
+        GTEST_SKIP() << "the connection is not tunnelled here";
+    MORROW_REQUIRE_SERVER("MORROW_TEST_SSH");
+    const std::shared_ptr<MorrowSSHTunnelModel> tunnel = MorrowTest::sshTestTunnel();
+    ASSERT_TRUE(tunnel);
+    tunnel->setSshPrivateKeyPath(QString());
+    tunnel->setSshPassword(std::nullopt);
+    tunnel->setRememberPassword(false);
+    ASSERT_TRUE(MorrowDatabaseConnectionPool::releaseAllConnectionsAndTunnels());
+    const auto releaseTunnels = qScopeGuard([] { MorrowDatabaseConnectionPool::releaseAllConnectionsAndTunnels(); });
+    const auto openSheet = [&]() -> QBSSHTunnelRequestPasswordWindowController* {
+        for (const QPointer<QDialog>& sheet : m_dialogs->sheets) {
+            if (auto* asking = qobject_cast<QBSSHTunnelRequestPasswordWindowController*>(sheet.data()); asking && !asking->windowHasClosed())
+                return asking;
+        }
+        return nullptr;
+    };
+    std::shared_ptr<MorrowDBC> details = m_dbc->copyWithZone();
+    details->setSshTunnelModel(tunnel);
+    SQLDocument* document = m_document->addQueryTabWithText(QString(), QStringLiteral("Tunnelled"), details);
+    ASSERT_TRUE(document);
+    auto* tab = qobject_cast<QBQueryTabViewController*>(document->tabViewController());
+    ASSERT_TRUE(tab);
+    const QString names = QStringLiteral("SELECT name FROM %1 ORDER BY name").arg(m_dbc->escaper()->escapeObjectPath(target().tablePath));
+    tab->setQueryText(names);
+    const auto messages = [&] { return tab->queryTabResultsViewController()->messagesText().string(); };
+    const auto finished = [&] {
+        return MorrowTest::waitUntil([&] { return !tab->isRunning() && tab->statusText().startsWith(QLatin1String("Finished")); },
+                                     kCommandWait);
+    };
+
+    tab->onExecuteAllQueries(QVariant());
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return openSheet() != nullptr; }, kCommandWait)) << messages().toStdString();
+    ASSERT_TRUE(openSheet()->parentWidget());
+    EXPECT_EQ(openSheet()->parentWidget()->window(), tab->window());
+    openSheet()->onCancel();
+    // The tunnel goes on to the server's keyboard-interactive questions, if it asks any: cancelled too.
+    ASSERT_TRUE(MorrowTest::waitUntil(
+        [&] {
+            for (const QPointer<QDialog>& sheet : m_dialogs->sheets) {
+                if (auto* prompts = qobject_cast<MorrowDynamicFieldWindowController*>(sheet.data()); prompts && !prompts->windowHasClosed())
+                    prompts->onCancel();
+            }
+            return !tab->isRunning() && tab->statusText().startsWith(QLatin1String("Finished"));
+        },
+        kCommandWait))
+        << messages().toStdString();
+    EXPECT_TRUE(tab->statusText().contains(QStringLiteral("error"))) << tab->statusText().toStdString();
+    EXPECT_TRUE(messages().contains(QStringLiteral("No SSH password was given"))) << messages().toStdString();
+    EXPECT_EQ(tab->queryTextView()->string(), names);
+
+    tab->onExecuteAllQueries(QVariant());
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return openSheet() != nullptr; }, kCommandWait)) << messages().toStdString();
+    openSheet()->onAcceptWithPassword(qEnvironmentVariable("MORROW_TEST_SSH_PASSWORD"));
+    ASSERT_TRUE(finished()) << messages().toStdString();
+    EXPECT_FALSE(tab->statusText().contains(QStringLiteral("error"))) << messages().toStdString();
+    EXPECT_FALSE(tunnel->sshPassword().value_or(QString()).size()) << "the typed SSH password was kept";
 }
 
 // Import ▸ From CSV on the table's entry adds the file's row to the table.

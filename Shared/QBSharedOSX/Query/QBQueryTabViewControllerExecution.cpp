@@ -18,6 +18,7 @@
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Connections/MorrowConnectionPersistance.h>
 #include <MorrowCore/Connections/SQLRecentConnection.h>
+#include <QBSharedOSX/ConnectionWindow/MorrowSSHDelegateHelper.h>
 #include <QBSharedOSX/ConnectionWindow/QBPasswordRequiredWindowController.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowQueryCancelHelper.h>
@@ -120,6 +121,11 @@ void QBQueryTabViewController::settleTypedPassword()
         own->setPassword(QString());
         m_passwordAsked = false;
     }
+}
+
+QWidget* QBQueryTabViewController::windowForDelegateHelper(MorrowSSHDelegateHelper&)
+{
+    return m_isClosed ? nullptr : window();
 }
 
 void QBQueryTabViewController::beep()
@@ -303,6 +309,7 @@ void QBQueryTabViewController::startRun(qint64 style, const QBSpecifiedQueryModi
     request.selection = QBRange{selected.location, selected.length};
     request.holder = m_resultSetHelper;
     request.scriptFile = scriptFile;
+    request.loginAsker = MorrowSSHDelegateHelper::create(request.tabDbc, this);
     const QPointer<QBQueryTabViewController> self(this);
     request.reports.textRun = [self](const QString& ran) {
         if (self)
