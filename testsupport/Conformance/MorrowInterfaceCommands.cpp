@@ -465,6 +465,26 @@ QList<QBPasswordRequiredWindowController*> MorrowInterfaceCommands::openPassword
     return found;
 }
 
+std::shared_ptr<MorrowSSHTunnelModel> MorrowInterfaceCommands::tunnelWithoutPassword()
+{
+    const std::shared_ptr<MorrowSSHTunnelModel> tunnel = MorrowTest::sshTestTunnel();
+    if (!tunnel)
+        return nullptr;
+    tunnel->setSshPrivateKeyPath(QString());
+    tunnel->setSshPassword(std::nullopt);
+    tunnel->setRememberPassword(false);
+    return tunnel;
+}
+
+QBSSHTunnelRequestPasswordWindowController* MorrowInterfaceCommands::openSSHPasswordSheet() const
+{
+    for (const QPointer<QDialog>& sheet : m_dialogs->sheets) {
+        if (auto* asking = qobject_cast<QBSSHTunnelRequestPasswordWindowController*>(sheet.data()); asking && !asking->windowHasClosed())
+            return asking;
+    }
+    return nullptr;
+}
+
 int MorrowInterfaceCommands::columnIndex(QBResultSetViewController* grid, const QString& column)
 {
     const QStringList names = grid->resultSet()->columnNames();
@@ -1931,12 +1951,8 @@ TEST_P(MorrowInterfaceCommands, ARestoredTunnelWithoutItsPasswordAsksForItWhileC
     if (!target().tunnelsThroughSSH)
         GTEST_SKIP() << "the connection is not tunnelled here";
     MORROW_REQUIRE_SERVER("MORROW_TEST_SSH");
-    const std::shared_ptr<MorrowSSHTunnelModel> tunnel = MorrowTest::sshTestTunnel();
+    const std::shared_ptr<MorrowSSHTunnelModel> tunnel = tunnelWithoutPassword();
     ASSERT_TRUE(tunnel);
-    // By password, which was typed and not kept.
-    tunnel->setSshPrivateKeyPath(QString());
-    tunnel->setSshPassword(std::nullopt);
-    tunnel->setRememberPassword(false);
     ASSERT_TRUE(treeEntry(target().treePath));
     const QVariantList saved = m_document->databaseTreeViewController()->databaseTreeDictonaryRepresentation();
     ASSERT_EQ(saved.size(), 1);
@@ -1952,13 +1968,7 @@ TEST_P(MorrowInterfaceCommands, ARestoredTunnelWithoutItsPasswordAsksForItWhileC
     // A new run: no client and no tunnel is left open with the password.
     ASSERT_TRUE(MorrowDatabaseConnectionPool::releaseAllConnectionsAndTunnels());
 
-    const auto openSheet = [&]() -> QBSSHTunnelRequestPasswordWindowController* {
-        for (const QPointer<QDialog>& sheet : m_dialogs->sheets) {
-            if (auto* asking = qobject_cast<QBSSHTunnelRequestPasswordWindowController*>(sheet.data()); asking && !asking->windowHasClosed())
-                return asking;
-        }
-        return nullptr;
-    };
+    const auto openSheet = [&] { return openSSHPasswordSheet(); };
     Document* restored = m_controller->newDocument();
     const auto closeRestored = qScopeGuard([&] {
         if (QBSSHTunnelRequestPasswordWindowController* asking = openSheet())
@@ -2003,20 +2013,11 @@ TEST_P(MorrowInterfaceCommands, ARestoredQueryTabOnATunnelWithoutItsPasswordAsks
     if (!target().tunnelsThroughSSH)
         GTEST_SKIP() << "the connection is not tunnelled here";
     MORROW_REQUIRE_SERVER("MORROW_TEST_SSH");
-    const std::shared_ptr<MorrowSSHTunnelModel> tunnel = MorrowTest::sshTestTunnel();
+    const std::shared_ptr<MorrowSSHTunnelModel> tunnel = tunnelWithoutPassword();
     ASSERT_TRUE(tunnel);
-    tunnel->setSshPrivateKeyPath(QString());
-    tunnel->setSshPassword(std::nullopt);
-    tunnel->setRememberPassword(false);
     ASSERT_TRUE(MorrowDatabaseConnectionPool::releaseAllConnectionsAndTunnels());
     const auto releaseTunnels = qScopeGuard([] { MorrowDatabaseConnectionPool::releaseAllConnectionsAndTunnels(); });
-    const auto openSheet = [&]() -> QBSSHTunnelRequestPasswordWindowController* {
-        for (const QPointer<QDialog>& sheet : m_dialogs->sheets) {
-            if (auto* asking = qobject_cast<QBSSHTunnelRequestPasswordWindowController*>(sheet.data()); asking && !asking->windowHasClosed())
-                return asking;
-        }
-        return nullptr;
-    };
+    const auto openSheet = [&] { return openSSHPasswordSheet(); };
     std::shared_ptr<MorrowDBC> details = m_dbc->copyWithZone();
     details->setSshTunnelModel(tunnel);
     SQLDocument* document = m_document->addQueryTabWithText(QString(), QStringLiteral("Tunnelled"), details);

@@ -549,6 +549,44 @@ struct PriceTableCase {
     const std::shared_ptr<MorrowDBC> details;
 };
 
+// A case of something that ends a tab's session: what the tab ran, how the
+// question is answered and what another session sees afterwards.
+template <typename Action>
+struct EndingCase {
+    const char* name;
+    Engine engine;
+    Action action;
+    const char* statements;
+    int response;
+    QStringList buttons; // empty: no question
+    const char* price;   // what another session sees after the answer
+    bool ends;
+};
+
+// The question asked, with its buttons, before what ends the session; or none.
+void expectTheQuestion(const AnsweringDialogs& dialogs, const QStringList& buttons, const QString& before)
+{
+    if (buttons.isEmpty()) {
+        EXPECT_TRUE(dialogs.alerts.isEmpty()) << alertTexts(dialogs);
+        return;
+    }
+    ASSERT_FALSE(dialogs.alerts.isEmpty());
+    const QBAlert& asked = dialogs.alerts.first();
+    EXPECT_EQ(asked.buttons, buttons);
+    EXPECT_TRUE(asked.informativeText.contains(before)) << asked.informativeText.toStdString();
+}
+
+// After Cancel the transaction is still the tab's session's: committed when
+// the tab closes, another session sees it.
+void expectCommittedAtClose(AnsweringDialogs& dialogs, Document* document, const TransactionTab& made,
+                            const PriceTableCase& prices)
+{
+    dialogs.response = QBOpenTransactions::commitResponse;
+    document->mainTabController()->closeTab();
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return !made.script || made.script->isClosed(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(prices.seen(), "10,6");
+}
+
 } // namespace
 
 // Switching a tab to another connection, or to another database of its
@@ -559,16 +597,7 @@ struct PriceTableCase {
 TEST(QueryTabTransactions, SwitchingATabsConnectionAsksAboutTheOpenTransaction)
 {
     enum class Target { OtherDatabase, OtherConnection, Same };
-    struct Case {
-        const char* name;
-        Engine engine;
-        Target target;
-        const char* statements;
-        int response;
-        QStringList buttons; // empty: no question
-        const char* price;   // what another session sees after the answer
-        bool switches;
-    };
+    using Case = EndingCase<Target>;
     const char* update = "BEGIN;\nUPDATE %1 SET price = 10 WHERE id = 1;";
     const Case cases[] = {
         {"pg database commit", Engine::PostgreSQL, Target::OtherDatabase, update, QBOpenTransactions::commitResponse,
@@ -597,7 +626,7 @@ TEST(QueryTabTransactions, SwitchingATabsConnectionAsksAboutTheOpenTransaction)
         requireServer(c.engine);
         // The connection switched to: PostgreSQL's, or MariaDB's for a PostgreSQL tab.
         const Engine elsewhere = c.engine == Engine::PostgreSQL ? Engine::MariaDB : Engine::PostgreSQL;
-        if (c.target == Target::OtherConnection)
+        if (c.action == Target::OtherConnection)
             requireServer(elsewhere);
         AnsweringDialogs dialogs;
         dialogs.response = c.response;
@@ -615,28 +644,20 @@ TEST(QueryTabTransactions, SwitchingATabsConnectionAsksAboutTheOpenTransaction)
         const QString title = made.tab->serverDatabaseButtonTitle();
 
         QStringList path;
-        if (c.target == Target::OtherConnection) {
+        if (c.action == Target::OtherConnection) {
             const std::shared_ptr<MorrowDBC> target = transactionServerDetails(elsewhere, QString());
             ASSERT_TRUE(target);
             document->openDBC(target);
             path = {target->connectionId(), target->database()};
         } else {
-            const QString database = c.target == Target::Same ? before->database()
+            const QString database = c.action == Target::Same ? before->database()
                                      : c.engine == Engine::PostgreSQL ? QStringLiteral("template1")
                                                                       : QStringLiteral("information_schema");
             path = {before->connectionId(), database};
         }
         made.tab->changeServerByConnectionPath(path, true);
-        if (c.buttons.isEmpty()) {
-            EXPECT_TRUE(dialogs.alerts.isEmpty()) << alertTexts(dialogs);
-        } else {
-            ASSERT_FALSE(dialogs.alerts.isEmpty());
-            const QBAlert& asked = dialogs.alerts.first();
-            EXPECT_EQ(asked.buttons, c.buttons);
-            EXPECT_TRUE(asked.informativeText.contains(QStringLiteral("before switching the tab to “")))
-                << asked.informativeText.toStdString();
-        }
-        if (c.switches) {
+        expectTheQuestion(dialogs, c.buttons, QStringLiteral("before switching the tab to “"));
+        if (c.ends) {
             ASSERT_TRUE(MorrowTest::waitUntil([&] { return made.tab->dbc() != before; }, std::chrono::seconds(30)))
                 << alertTexts(dialogs);
             ASSERT_TRUE(made.tab->dbc());
@@ -652,11 +673,7 @@ TEST(QueryTabTransactions, SwitchingATabsConnectionAsksAboutTheOpenTransaction)
             EXPECT_EQ(made.tab->dbc()->clientUUID(), session);
             EXPECT_EQ(made.tab->serverDatabaseButtonTitle(), title);
             EXPECT_EQ(prices.seen(), c.price);
-            // The transaction is still the tab's session's: committed at close, another session sees it.
-            dialogs.response = QBOpenTransactions::commitResponse;
-            document->mainTabController()->closeTab();
-            EXPECT_TRUE(MorrowTest::waitUntil([&] { return !made.script || made.script->isClosed(); }, std::chrono::seconds(30)));
-            EXPECT_EQ(prices.seen(), "10,6");
+            expectCommittedAtClose(dialogs, document, made, prices);
         }
         if (document && document->window())
             document->window()->close();
@@ -721,16 +738,7 @@ TEST(QueryTabTransactions, APostgresTabHandedItsDetailsAgainWithoutAPasswordKeep
 TEST(QueryTabTransactions, TheTreesDisconnectAndCloseOpenConnectionsAskAboutTheOpenTransaction)
 {
     enum class Action { Disconnect, CloseConnections };
-    struct Case {
-        const char* name;
-        Engine engine;
-        Action action;
-        const char* statements;
-        int response;
-        QStringList buttons; // empty: no question
-        const char* price;   // what another session sees after the answer
-        bool ends;
-    };
+    using Case = EndingCase<Action>;
     const char* update = "BEGIN;\nUPDATE %1 SET price = 10 WHERE id = 1;";
     const Case cases[] = {
         {"pg disconnect commit", Engine::PostgreSQL, Action::Disconnect, update, QBOpenTransactions::commitResponse,
@@ -791,16 +799,9 @@ TEST(QueryTabTransactions, TheTreesDisconnectAndCloseOpenConnectionsAskAboutTheO
         else
             helper.closeOpenConnections(QVariant());
 
-        if (c.buttons.isEmpty()) {
-            EXPECT_TRUE(dialogs.alerts.isEmpty()) << alertTexts(dialogs);
-        } else {
-            ASSERT_FALSE(dialogs.alerts.isEmpty());
-            const QBAlert& asked = dialogs.alerts.first();
-            EXPECT_EQ(asked.buttons, c.buttons);
-            const QString before = c.action == Action::Disconnect ? QStringLiteral("before disconnecting from “")
-                                                                  : QStringLiteral("before closing the open connections of “");
-            EXPECT_TRUE(asked.informativeText.contains(before)) << asked.informativeText.toStdString();
-        }
+        expectTheQuestion(dialogs, c.buttons,
+                          c.action == Action::Disconnect ? QStringLiteral("before disconnecting from “")
+                                                         : QStringLiteral("before closing the open connections of “"));
         if (c.ends) {
             ASSERT_TRUE(MorrowTest::waitUntil([&] { return QBOpenTransactions::under(document->window()).isEmpty(); },
                                               std::chrono::seconds(30)))
@@ -814,11 +815,7 @@ TEST(QueryTabTransactions, TheTreesDisconnectAndCloseOpenConnectionsAskAboutTheO
             EXPECT_TRUE(rootOfConnection());
             EXPECT_EQ(made.tab->dbc()->clientUUID(), session);
             EXPECT_EQ(prices.seen(), c.price);
-            // The transaction is still the tab's session's: committed at close, another session sees it.
-            dialogs.response = QBOpenTransactions::commitResponse;
-            document->mainTabController()->closeTab();
-            EXPECT_TRUE(MorrowTest::waitUntil([&] { return !made.script || made.script->isClosed(); }, std::chrono::seconds(30)));
-            EXPECT_EQ(prices.seen(), "10,6");
+            expectCommittedAtClose(dialogs, document, made, prices);
         }
         if (document && document->window())
             document->window()->close();
