@@ -28,6 +28,7 @@
 #include <QBCore/Platform/QBSortDescriptor.h>
 #include <QBCore/Text/QBStyledText.h>
 #include <QBSharedOSX/ConnectionWindow/QBPasswordRequiredWindowController.h>
+#include <QBSharedOSX/ConnectionWindow/MorrowDynamicFieldWindowController.h>
 #include <QBSharedOSX/ConnectionWindow/QBSSHTunnelRequestPasswordWindowController.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Documents/Document.h>
@@ -462,6 +463,26 @@ QList<QBPasswordRequiredWindowController*> MorrowInterfaceCommands::openPassword
             found.append(prompt);
     }
     return found;
+}
+
+std::shared_ptr<MorrowSSHTunnelModel> MorrowInterfaceCommands::tunnelWithoutPassword()
+{
+    const std::shared_ptr<MorrowSSHTunnelModel> tunnel = MorrowTest::sshTestTunnel();
+    if (!tunnel)
+        return nullptr;
+    tunnel->setSshPrivateKeyPath(QString());
+    tunnel->setSshPassword(std::nullopt);
+    tunnel->setRememberPassword(false);
+    return tunnel;
+}
+
+QBSSHTunnelRequestPasswordWindowController* MorrowInterfaceCommands::openSSHPasswordSheet() const
+{
+    for (const QPointer<QDialog>& sheet : m_dialogs->sheets) {
+        if (auto* asking = qobject_cast<QBSSHTunnelRequestPasswordWindowController*>(sheet.data()); asking && !asking->windowHasClosed())
+            return asking;
+    }
+    return nullptr;
 }
 
 int MorrowInterfaceCommands::columnIndex(QBResultSetViewController* grid, const QString& column)
@@ -1740,10 +1761,21 @@ TEST_P(MorrowInterfaceCommands, ARestoredQueryTabAsksForThePasswordNotKeptAndWor
     auto* tab = qobject_cast<QBQueryTabViewController*>(document->tabViewController());
     ASSERT_TRUE(tab);
     tab->setQueryText(names);
-    tab->onExecuteAllQueries(QVariant());
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return prompts().size() == 1; }, kCommandWait)) << messages(tab).toStdString();
+    const auto askedOnRun = [&] {
+        tab->onExecuteAllQueries(QVariant());
+        return MorrowTest::waitUntil([&] { return prompts().size() == 1; }, kCommandWait);
+    };
+    ASSERT_TRUE(askedOnRun()) << messages(tab).toStdString();
     EXPECT_FALSE(tab->isRunning()) << "the run connects before the password was given";
     EXPECT_FALSE(messages(tab).contains(QStringLiteral("Connection ready")));
+    // Cancelled: the tab keeps its text and connection, unconnected, and asks again.
+    prompts().first()->onCancel();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return prompts().isEmpty(); }, kCommandWait));
+    EXPECT_EQ(tab->statusText(), QStringLiteral("Not run: no password was given."));
+    EXPECT_EQ(tab->queryTextView()->string(), names);
+    ASSERT_TRUE(tab->TabViewController::dbc());
+    EXPECT_EQ(tab->TabViewController::dbc()->connectionId(), m_dbc->connectionId());
+    ASSERT_TRUE(askedOnRun());
     prompts().first()->passwordTextField()->setText(m_dbc->password());
     prompts().first()->onAccept();
     EXPECT_TRUE(shows(tab)) << messages(tab).toStdString();
@@ -1753,6 +1785,34 @@ TEST_P(MorrowInterfaceCommands, ARestoredQueryTabAsksForThePasswordNotKeptAndWor
     tab->onExecuteAllQueries(QVariant());
     EXPECT_TRUE(shows(tab)) << messages(tab).toStdString();
     EXPECT_TRUE(prompts().isEmpty());
+
+    // A refused password: the server's error, the text kept, nothing of it
+    // saved, and the next run asks again instead of failing on it for ever.
+    MorrowDatabaseConnectionPool::releaseAllConnections();
+    std::shared_ptr<MorrowDBC> mistypedDetails = m_dbc->copyWithZone();
+    mistypedDetails->setPassword(QString());
+    SQLDocument* mistypedDocument = m_document->addQueryTabWithText(QString(), QStringLiteral("Mistyped"), mistypedDetails);
+    auto* mistyped = qobject_cast<QBQueryTabViewController*>(mistypedDocument->tabViewController());
+    ASSERT_TRUE(mistyped);
+    mistyped->setQueryText(names);
+    mistyped->onExecuteAllQueries(QVariant());
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return prompts().size() == 1; }, kCommandWait));
+    prompts().first()->passwordTextField()->setText(QStringLiteral("not the password"));
+    prompts().first()->onAccept();
+    ASSERT_TRUE(MorrowTest::waitUntil(
+        [&] { return prompts().isEmpty() && !mistyped->isRunning() && !mistyped->statusText().isEmpty(); }, kCommandWait));
+    if (mistyped->statusText().contains(QStringLiteral("error"))) {
+        EXPECT_EQ(mistyped->queryTextView()->string(), names);
+        EXPECT_FALSE(messages(mistyped).contains(QStringLiteral("Connection ready"))) << messages(mistyped).toStdString();
+        const auto kept = MorrowConnectionPersistance::sharedInstance().recentConnectionForId(m_dbc->connectionId());
+        ASSERT_TRUE(kept);
+        EXPECT_TRUE(kept->password().value_or(QString()).isEmpty());
+        mistyped->onExecuteAllQueries(QVariant());
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return prompts().size() == 1; }, kCommandWait)) << messages(mistyped).toStdString();
+        prompts().first()->passwordTextField()->setText(m_dbc->password());
+        prompts().first()->onAccept();
+        EXPECT_TRUE(shows(mistyped)) << messages(mistyped).toStdString();
+    }
 
     // A tab whose login failed: its error comes with no "Connection ready",
     // and once the connection learns the password (a connect through the
@@ -1891,12 +1951,8 @@ TEST_P(MorrowInterfaceCommands, ARestoredTunnelWithoutItsPasswordAsksForItWhileC
     if (!target().tunnelsThroughSSH)
         GTEST_SKIP() << "the connection is not tunnelled here";
     MORROW_REQUIRE_SERVER("MORROW_TEST_SSH");
-    const std::shared_ptr<MorrowSSHTunnelModel> tunnel = MorrowTest::sshTestTunnel();
+    const std::shared_ptr<MorrowSSHTunnelModel> tunnel = tunnelWithoutPassword();
     ASSERT_TRUE(tunnel);
-    // By password, which was typed and not kept.
-    tunnel->setSshPrivateKeyPath(QString());
-    tunnel->setSshPassword(std::nullopt);
-    tunnel->setRememberPassword(false);
     ASSERT_TRUE(treeEntry(target().treePath));
     const QVariantList saved = m_document->databaseTreeViewController()->databaseTreeDictonaryRepresentation();
     ASSERT_EQ(saved.size(), 1);
@@ -1912,13 +1968,7 @@ TEST_P(MorrowInterfaceCommands, ARestoredTunnelWithoutItsPasswordAsksForItWhileC
     // A new run: no client and no tunnel is left open with the password.
     ASSERT_TRUE(MorrowDatabaseConnectionPool::releaseAllConnectionsAndTunnels());
 
-    const auto openSheet = [&]() -> QBSSHTunnelRequestPasswordWindowController* {
-        for (const QPointer<QDialog>& sheet : m_dialogs->sheets) {
-            if (auto* asking = qobject_cast<QBSSHTunnelRequestPasswordWindowController*>(sheet.data()); asking && !asking->windowHasClosed())
-                return asking;
-        }
-        return nullptr;
-    };
+    const auto openSheet = [&] { return openSSHPasswordSheet(); };
     Document* restored = m_controller->newDocument();
     const auto closeRestored = qScopeGuard([&] {
         if (QBSSHTunnelRequestPasswordWindowController* asking = openSheet())
@@ -1952,6 +2002,62 @@ TEST_P(MorrowInterfaceCommands, ARestoredTunnelWithoutItsPasswordAsksForItWhileC
         },
         kCommandWait))
         << "shown: " << shown.join(u',').toStdString() << " errors: " << errors.join(u',').toStdString();
+}
+
+// A restored query tab on a tunnel whose SSH password is not kept: its
+// first run asks for it with the tunnel's sheet on the tab's window; Cancel
+// says why the run failed and keeps the tab's text, and the next run asks
+// again and runs once it is given.
+TEST_P(MorrowInterfaceCommands, ARestoredQueryTabOnATunnelWithoutItsPasswordAsksForItAtItsFirstRun)
+{
+    if (!target().tunnelsThroughSSH)
+        GTEST_SKIP() << "the connection is not tunnelled here";
+    MORROW_REQUIRE_SERVER("MORROW_TEST_SSH");
+    const std::shared_ptr<MorrowSSHTunnelModel> tunnel = tunnelWithoutPassword();
+    ASSERT_TRUE(tunnel);
+    ASSERT_TRUE(MorrowDatabaseConnectionPool::releaseAllConnectionsAndTunnels());
+    const auto releaseTunnels = qScopeGuard([] { MorrowDatabaseConnectionPool::releaseAllConnectionsAndTunnels(); });
+    const auto openSheet = [&] { return openSSHPasswordSheet(); };
+    std::shared_ptr<MorrowDBC> details = m_dbc->copyWithZone();
+    details->setSshTunnelModel(tunnel);
+    SQLDocument* document = m_document->addQueryTabWithText(QString(), QStringLiteral("Tunnelled"), details);
+    ASSERT_TRUE(document);
+    auto* tab = qobject_cast<QBQueryTabViewController*>(document->tabViewController());
+    ASSERT_TRUE(tab);
+    const QString names = QStringLiteral("SELECT name FROM %1 ORDER BY name").arg(m_dbc->escaper()->escapeObjectPath(target().tablePath));
+    tab->setQueryText(names);
+    const auto messages = [&] { return tab->queryTabResultsViewController()->messagesText().string(); };
+    const auto finished = [&] {
+        return MorrowTest::waitUntil([&] { return !tab->isRunning() && tab->statusText().startsWith(QLatin1String("Finished")); },
+                                     kCommandWait);
+    };
+
+    tab->onExecuteAllQueries(QVariant());
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return openSheet() != nullptr; }, kCommandWait)) << messages().toStdString();
+    ASSERT_TRUE(openSheet()->parentWidget());
+    EXPECT_EQ(openSheet()->parentWidget()->window(), tab->window());
+    openSheet()->onCancel();
+    // The tunnel goes on to the server's keyboard-interactive questions, if it asks any: cancelled too.
+    ASSERT_TRUE(MorrowTest::waitUntil(
+        [&] {
+            for (const QPointer<QDialog>& sheet : m_dialogs->sheets) {
+                if (auto* prompts = qobject_cast<MorrowDynamicFieldWindowController*>(sheet.data()); prompts && !prompts->windowHasClosed())
+                    prompts->onCancel();
+            }
+            return !tab->isRunning() && tab->statusText().startsWith(QLatin1String("Finished"));
+        },
+        kCommandWait))
+        << messages().toStdString();
+    EXPECT_TRUE(tab->statusText().contains(QStringLiteral("error"))) << tab->statusText().toStdString();
+    EXPECT_TRUE(messages().contains(QStringLiteral("No SSH password was given"))) << messages().toStdString();
+    EXPECT_EQ(tab->queryTextView()->string(), names);
+
+    tab->onExecuteAllQueries(QVariant());
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return openSheet() != nullptr; }, kCommandWait)) << messages().toStdString();
+    openSheet()->onAcceptWithPassword(qEnvironmentVariable("MORROW_TEST_SSH_PASSWORD"));
+    ASSERT_TRUE(finished()) << messages().toStdString();
+    EXPECT_FALSE(tab->statusText().contains(QStringLiteral("error"))) << messages().toStdString();
+    EXPECT_FALSE(tunnel->sshPassword().value_or(QString()).size()) << "the typed SSH password was kept";
 }
 
 // Import ▸ From CSV on the table's entry adds the file's row to the table.

@@ -13,7 +13,9 @@
 class Document;
 class MorrowDBC;
 class QBDocumentController;
+class MorrowSSHTunnelModel;
 class QBPasswordRequiredWindowController;
+class QBSSHTunnelRequestPasswordWindowController;
 class SQLRecentConnection;
 class QBDatabaseTreeEntry;
 class QBQueryTabViewController;
@@ -153,6 +155,10 @@ protected:
     std::shared_ptr<SQLRecentConnection> savedWithoutPassword(QString* needsNone);
     // The password prompts shown and not closed yet.
     QList<QBPasswordRequiredWindowController*> openPasswordPrompts() const;
+    // The test SSH server's tunnel, by a password that was typed and not kept.
+    static std::shared_ptr<MorrowSSHTunnelModel> tunnelWithoutPassword();
+    // The tunnel's password sheet showing, if one is.
+    QBSSHTunnelRequestPasswordWindowController* openSSHPasswordSheet() const;
     // The texts of a column of the grid, in the order shown.
     static QStringList shownColumn(QBResultSetViewController* grid, const QString& column);
     static int columnIndex(QBResultSetViewController* grid, const QString& column);

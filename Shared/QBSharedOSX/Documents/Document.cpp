@@ -1165,6 +1165,26 @@ void Document::databaseTreeViewControllerAddNewNoSQLTab(QBDatabaseTreeViewContro
 
 void Document::disconnectedConnectionDBC(const std::shared_ptr<MorrowDBC>&, bool) {}
 
+void Document::settleSessionsBeforeEnding(const QList<std::shared_ptr<MorrowDBC>>& connections, const QString& ending,
+                                          const std::function<void(bool mayGoOn)>& answer)
+{
+    // The pool ends a tab's session by its details' description: the tabs
+    // so ended, in any window.
+    QSet<QString> ended;
+    for (const std::shared_ptr<MorrowDBC>& details : connections) {
+        if (details)
+            ended.insert(details->description());
+    }
+    QList<QBQueryTabViewController*> tabs;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        for (QBQueryTabViewController* tab : QBOpenTransactions::under(top)) {
+            if (tab->dbc() && ended.contains(tab->dbc()->description()) && !tabs.contains(tab))
+                tabs.append(tab);
+        }
+    }
+    QBOpenTransactions::settle(tabs, window(), ending, answer);
+}
+
 void Document::requestMainMenuUpdate(QWidget* window)
 {
     requestMainMenuUpdate(static_cast<QObject*>(window));

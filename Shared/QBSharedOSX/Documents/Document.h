@@ -262,6 +262,8 @@ public:
     void databaseTreeViewControllerAddNewNoSQLTab(QBDatabaseTreeViewController* panel, const QVariant& filter,
                                                   const std::shared_ptr<MorrowDBC>& dbc, bool executeOnQueryLoaded) override;
     void disconnectedConnectionDBC(const std::shared_ptr<MorrowDBC>& dbc, bool wasLastConnectionToThisServer) override;
+    void settleSessionsBeforeEnding(const QList<std::shared_ptr<MorrowDBC>>& connections, const QString& ending,
+                                    const std::function<void(bool mayGoOn)>& answer) override;
 
     // QueryTabViewControllerDelegate
     void requestMainMenuUpdate(QWidget* window) override;

@@ -3,6 +3,10 @@
 #include <QBCore/Logging/QBLogHelper.h>
 
 QBDecliningPromptDelegate::QBDecliningPromptDelegate() = default;
+QBDecliningPromptDelegate::QBDecliningPromptDelegate(std::shared_ptr<MorrowDatabaseClientDelegate> loginAsker)
+    : m_loginAsker(std::move(loginAsker))
+{
+}
 QBDecliningPromptDelegate::~QBDecliningPromptDelegate() = default;
 
 void QBDecliningPromptDelegate::note(const QString& question)
@@ -37,17 +41,27 @@ std::optional<QString> QBDecliningPromptDelegate::databaseClientRequestNewPasswo
     return std::nullopt;
 }
 
-bool QBDecliningPromptDelegate::sshTunnelRequestPasswordForUser(QBChilkatSSHTunnelHelper&, const QString& user,
+bool QBDecliningPromptDelegate::sshTunnelRequestPasswordForUser(QBChilkatSSHTunnelHelper& tunnel, const QString& user,
                                                                std::function<void(std::optional<QString>)> completion)
 {
+    if (m_loginAsker) {
+        return m_loginAsker->sshTunnelRequestPasswordForUser(
+            tunnel, user, [this, user, completion = std::move(completion)](std::optional<QString> password) {
+                if (!password)
+                    note(QStringLiteral("No SSH password was given for %1.").arg(user));
+                completion(std::move(password));
+            });
+    }
     note(QStringLiteral("No SSH password is saved for %1; connect from the connection window to enter it.").arg(user));
     completion(std::nullopt);
     return true;
 }
 
 bool QBDecliningPromptDelegate::sshTunnelRequestKeyboardAuthWithPrompts(
-    QBChilkatSSHTunnelHelper&, const QStringList&, std::function<void(qint64, QStringList)> completion)
+    QBChilkatSSHTunnelHelper& tunnel, const QStringList& prompts, std::function<void(qint64, QStringList)> completion)
 {
+    if (m_loginAsker)
+        return m_loginAsker->sshTunnelRequestKeyboardAuthWithPrompts(tunnel, prompts, std::move(completion));
     note(QStringLiteral("The SSH server asks questions that can only be answered in the connection window."));
     completion(QBChilkatSSHKeyboardAuthCancelled, {});
     return true;

@@ -14,10 +14,13 @@
 // Answers the questions of a client a run connects: nobody can
 // answer them there, so every question is declined (an unknown or changed
 // host key is not trusted, no password is made up), and the question is kept
-// so the run can say why it failed.
+// so the run can say why it failed. Only the SSH login's questions (the
+// password a tunnel keeps none of, keyboard-interactive prompts) go to the
+// asker where the run has one: the user who ran the tab can answer them.
 class QBSHARED_EXPORT QBDecliningPromptDelegate : public MorrowDatabaseClientDelegate {
 public:
     QBDecliningPromptDelegate();
+    explicit QBDecliningPromptDelegate(std::shared_ptr<MorrowDatabaseClientDelegate> loginAsker);
     ~QBDecliningPromptDelegate() override;
 
     // What was declined, for the run's error; empty when nothing was asked.
@@ -39,6 +42,7 @@ public:
 
 private:
     void note(const QString& question);
+    const std::shared_ptr<MorrowDatabaseClientDelegate> m_loginAsker;
     mutable std::mutex m_mutex;
     QString m_declined;
 };

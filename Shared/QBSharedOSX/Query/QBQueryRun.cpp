@@ -179,7 +179,7 @@ void QBQueryRun::execute()
     for (int attempt = 0; attempt < 2; ++attempt) {
         state->currentQueryIndex = 0;
         m_statementsSent = 0;
-        prompts = std::make_shared<QBDecliningPromptDelegate>();
+        prompts = std::make_shared<QBDecliningPromptDelegate>(request.loginAsker);
         m_outcome.executionError = QBError();
         runOnPool([this](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error) { runOnClient(client, error); },
                   prompts);
@@ -308,7 +308,7 @@ void QBQueryRun::executeScriptFile()
     request.state->totalQueriesToExecute = 0;
     request.state->currentQueryIndex = 0;
     request.state->fileReadPermille = 0;
-    const auto prompts = std::make_shared<QBDecliningPromptDelegate>();
+    const auto prompts = std::make_shared<QBDecliningPromptDelegate>(request.loginAsker);
     runOnPool([this](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error) { runScriptFileOnClient(client, error); },
               prompts);
     explainLostTransaction(&m_outcome.executionError);

@@ -15,6 +15,7 @@
 
 class MorrowDBC;
 class MorrowDatabaseClient;
+class MorrowDatabaseClientDelegate;
 class MorrowQueryDetailsDetected;
 class QBDecliningPromptDelegate;
 struct MorrowRunCallbacks;
@@ -71,6 +72,9 @@ public:
         // file at a time, in order, until the end or the first error; text,
         // style and selection are not used.
         std::shared_ptr<QBScriptFileReader> scriptFile;
+        // Who answers the SSH login's questions of a tunnel the run opens;
+        // without one they are declined.
+        std::shared_ptr<MorrowDatabaseClientDelegate> loginAsker;
     };
 
     // What the run did.

@@ -11,6 +11,7 @@
 #include <QBSharedOSX/Query/QBQueryRun.h>
 #include <QBSharedOSX/Query/QBQueryRunState.h>
 #include <QBSharedOSX/Query/QBQueryTabResultsViewControllerDelegate.h>
+#include <QBSharedOSX/ConnectionWindow/MorrowSSHDelegateHelperProtocol.h>
 
 #include <MorrowHelpers/ResultSet/QBSpecifiedQueryModifiers.h>
 #include <MorrowCore/Formatter/MorrowQueryFormatterSettings.h>
@@ -70,7 +71,8 @@ class QBSHARED_EXPORT QBQueryTabViewController : public TabViewController,
                                                  public QBQueryTabResultsViewControllerDelegate,
                                                  public QBQuerySplitViewDelegate,
                                                  public QBSplitViewDelegate,
-                                                 public QBTextViewMenuHelperDelegate {
+                                                 public QBTextViewMenuHelperDelegate,
+                                                 public MorrowSSHDelegateHelperProtocol {
     Q_OBJECT
 
 public:
@@ -82,6 +84,8 @@ public:
 
     // ---- Owner ----
     void setDbc(const std::shared_ptr<MorrowDBC>& dbc) override;
+    // The SSH login questions of a tunnel a run opens are asked on the tab's window.
+    QWidget* windowForDelegateHelper(MorrowSSHDelegateHelper& helper) override;
     // The details the tab's own client just ran with: that client serves
     // them, whatever the connector's equality says, so it stays.
     void adoptRunDetails(const std::shared_ptr<MorrowDBC>& dbc);
@@ -440,6 +444,13 @@ private:
     bool m_isClosed = false;
     // The password of a connection that keeps none was asked for this tab.
     bool m_passwordAsked = false;
+    // The password typed for the run going on, until its connect shows
+    // whether the server took it.
+    std::optional<QString> m_typedPassword;
+    // The run's connect said whether the typed password was right: a
+    // session made hands it to every copy of the details, a failed connect
+    // forgets it so the next run asks again.
+    void settleTypedPassword();
     bool m_isCurrentlySettingQuery = false;
     bool m_initialQueryHasBeenSet = false;
     bool m_executeOnQueryLoaded = false;

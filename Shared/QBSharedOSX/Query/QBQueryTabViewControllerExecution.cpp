@@ -18,6 +18,7 @@
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Connections/MorrowConnectionPersistance.h>
 #include <MorrowCore/Connections/SQLRecentConnection.h>
+#include <QBSharedOSX/ConnectionWindow/MorrowSSHDelegateHelper.h>
 #include <QBSharedOSX/ConnectionWindow/QBPasswordRequiredWindowController.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowQueryCancelHelper.h>
@@ -90,13 +91,41 @@ bool QBQueryTabViewController::askForPasswordBeforeRun(qint64 style, const QBSpe
                 self->setStatus(QStringLiteral("Not run: no password was given."), false);
                 return;
             }
-            // Every copy of the details (the tree's, other tabs') learns it.
-            MorrowDBC::postPasswordChangedNotification(connectionId, *typed);
-            if (const auto own = self->TabViewController::dbc(); own && own->password().isEmpty())
+            // Only this tab tries it; the others learn it once a server took it.
+            if (const auto own = self->TabViewController::dbc(); own && own->password().isEmpty()) {
                 own->setPassword(*typed);
+                self->m_typedPassword = *typed;
+            }
             self->startRun(style, modifiers, scriptFile);
         });
     return true;
+}
+
+void QBQueryTabViewController::settleTypedPassword()
+{
+    if (!m_typedPassword)
+        return;
+    const QString typed = *std::exchange(m_typedPassword, std::nullopt);
+    const std::shared_ptr<MorrowDBC> own = TabViewController::dbc();
+    if (!own || own->password() != typed)
+        return;
+    if (m_resultSetHelper && m_resultSetHelper->sessionReady()) {
+        // Every copy of the details (the tree's, other tabs') learns it.
+        MorrowDBC::postPasswordChangedNotification(own->connectionId(), typed);
+        return;
+    }
+    // A refused password is not kept, so the next run asks again rather
+    // than failing on it for ever; the server's error says why.
+    const SQLRecentConnectionPointer saved = MorrowConnectionPersistance::sharedInstance().recentConnectionForId(own->connectionId());
+    if (saved && QBPasswordRequiredWindowController::asksForPassword(*saved)) {
+        own->setPassword(QString());
+        m_passwordAsked = false;
+    }
+}
+
+QWidget* QBQueryTabViewController::windowForDelegateHelper(MorrowSSHDelegateHelper&)
+{
+    return m_isClosed ? nullptr : window();
 }
 
 void QBQueryTabViewController::beep()
@@ -280,6 +309,7 @@ void QBQueryTabViewController::startRun(qint64 style, const QBSpecifiedQueryModi
     request.selection = QBRange{selected.location, selected.length};
     request.holder = m_resultSetHelper;
     request.scriptFile = scriptFile;
+    request.loginAsker = MorrowSSHDelegateHelper::create(request.tabDbc, this);
     const QPointer<QBQueryTabViewController> self(this);
     request.reports.textRun = [self](const QString& ran) {
         if (self)
@@ -314,6 +344,8 @@ void QBQueryTabViewController::queryRunFinished(const QBQueryRun::Outcome& outco
     queryExecutionFinished(outcome.executionError, expanding, outcome.client);
     if (outcome.processError.isNull() && outcome.dbc)
         adoptRunDetails(outcome.dbc);
+    // The details the run reports carry the typed password too.
+    settleTypedPassword();
     if (outcome.processError.isNull()) {
         if (const std::shared_ptr<MorrowDBC> ran = TabViewController::dbc())
             MorrowRateHelper::queryRunFinished(*ran);

@@ -589,8 +589,8 @@ void QBQueryTabViewController::changeServerByConnectionPath(const QStringList& p
         const std::shared_ptr<MorrowDBC> current = TabViewController::dbc();
         // The connection and database the tab is on already: no switch, and
         // the session (with what it holds open) stays. (The details' own
-        // equality is no test here: PostgreSQL's never matches without a
-        // password.)
+        // equality is no test here: it lets a database missing on one side
+        // match, and some connectors' never match details without a password.)
         if (current && chosen && !current->clientUUID().isEmpty() && current->connectionId() == chosen->connectionId()
             && current->database() == chosen->database()
             && MorrowDatabaseConnectionPool::poolKey(*current) == MorrowDatabaseConnectionPool::poolKey(*chosen)) {

@@ -4,6 +4,7 @@
 #include "MorrowDatabaseTreeStandardEntries.h"
 #include "MorrowDuplicateTableWindowController.h"
 #include "QBConfirmActionByNameWindowController.h"
+#include "QBCatalogTreeEntries.h"
 #include "QBDatabaseTreeViewController.h"
 
 #include <QBSharedOSX/Grid/Editing/QBEditRowWindowController.h>
@@ -385,15 +386,11 @@ void QBDatabaseTreeContextHelper::closeOpenConnections(const QVariant&)
         QApplication::beep();
         return;
     }
-    if (entry->dbc())
-        MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(entry->dbc());
-    // A server's databases are connections of their own.
-    if (dynamic_cast<MorrowDatabaseTreeEntryServerRoot*>(entry.get())) {
-        for (const QBDatabaseTreeEntryPointer& child : entry->childTreeEntries().value_or(QBDatabaseTreeEntryList())) {
-            if (child && child->dbc())
-                MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(child->dbc());
-        }
-    }
+    if (!m_databaseTreeViewController || !entry->dbc())
+        return;
+    m_databaseTreeViewController->endSessionsOfEntry(
+        entry, QStringLiteral("closing the open connections of “%1”").arg(QBCatalogTreeEntries::titleForConnection(*entry->dbc())),
+        nullptr);
 }
 
 void QBDatabaseTreeContextHelper::onPreviewQuery(const QVariant& sender)

@@ -42,6 +42,12 @@
 
 DatabaseTreeViewControllerDelegate::~DatabaseTreeViewControllerDelegate() = default;
 
+void DatabaseTreeViewControllerDelegate::settleSessionsBeforeEnding(const QList<std::shared_ptr<MorrowDBC>>&, const QString&,
+                                                                    const std::function<void(bool mayGoOn)>& answer)
+{
+    answer(true);
+}
+
 namespace {
 
 // The two-item bar of the panel: the items draw themselves; the bar adds a
@@ -373,7 +379,7 @@ QSet<QString> QBDatabaseTreeViewController::databasesForConnection(const std::sh
         const std::shared_ptr<MorrowDBC> serverOnly = root->dbc()->copyWithZone();
         serverOnly->setDatabase(QString());
         // The tree of the same saved connection answers too: equality may
-        // refuse details without a password (PostgreSQL's never matches an
+        // refuse details without a password (some connectors' never match an
         // absent one), and a tab's copy of a connection without one would
         // find no databases.
         const bool sameSavedConnection = !dbc->connectionId().isEmpty() && dbc->connectionId() == serverOnly->connectionId()
@@ -432,18 +438,48 @@ void QBDatabaseTreeViewController::openConnectionDialog(const QVariant& sender)
         m_delegate->openConnectionDialog(sender);
 }
 
+void QBDatabaseTreeViewController::endSessionsOfEntry(const QBDatabaseTreeEntryPointer& entry, const QString& ending,
+                                                      const std::function<void()>& then)
+{
+    QList<std::shared_ptr<MorrowDBC>> connections;
+    if (entry && entry->dbc())
+        connections.append(entry->dbc());
+    if (dynamic_cast<MorrowDatabaseTreeEntryServerRoot*>(entry.get())) {
+        for (const QBDatabaseTreeEntryPointer& child : entry->childTreeEntries().value_or(QBDatabaseTreeEntryList())) {
+            if (child && child->dbc())
+                connections.append(child->dbc());
+        }
+    }
+    const QPointer<QBDatabaseTreeViewController> self(this);
+    const auto end = [self, connections, then](bool mayGoOn) {
+        if (!self || !mayGoOn)
+            return;
+        for (const std::shared_ptr<MorrowDBC>& details : connections)
+            MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(details);
+        if (then)
+            then();
+    };
+    if (m_delegate)
+        m_delegate->settleSessionsBeforeEnding(connections, ending, end);
+    else
+        end(true);
+}
+
 void QBDatabaseTreeViewController::disconnectFromServer(const QVariant&)
 {
     const QBDatabaseTreeEntryPointer selected = currentlySelectedDatabaseTreeEntry();
     if (!selected || !selected->dbc())
         return;
-    MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(selected->dbc());
-    if (dynamic_cast<MorrowDatabaseTreeEntryServerRoot*>(selected.get())) {
-        for (const QBDatabaseTreeEntryPointer& child : selected->childTreeEntries().value_or(QBDatabaseTreeEntryList())) {
-            if (child->dbc())
-                MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(child->dbc());
-        }
-    }
+    const QPointer<QBDatabaseTreeViewController> self(this);
+    const QString ending = QStringLiteral("disconnecting from “%1”").arg(QBCatalogTreeEntries::titleForConnection(*selected->dbc()));
+    endSessionsOfEntry(selected, ending, [self, selected] {
+        if (self)
+            self->removeDisconnectedRoot(selected);
+    });
+}
+
+void QBDatabaseTreeViewController::removeDisconnectedRoot(const QBDatabaseTreeEntryPointer& selected)
+{
     QBLog(QStringLiteral("DatabaseTreeViewController - Disconnect from server (%1).")
                                                  .arg(QBString::MD5String(selected->dbc()->description())));
     QBDatabaseTreeEntryPointer found;

@@ -85,6 +85,12 @@ public:
     // Actions; the sender is the one argument (a menu item's represented object).
     Q_INVOKABLE void openConnectionDialog(const QVariant& sender);
     Q_INVOKABLE void disconnectFromServer(const QVariant& sender);
+    // Ends every session of the entry's connection (a server's databases are
+    // connections of their own), the query tabs' included: a transaction a
+    // tab's session holds is asked about first, as closing the tab asks
+    // (ending names what ends them), and Cancel ends nothing. Then runs
+    // once the sessions went.
+    void endSessionsOfEntry(const QBDatabaseTreeEntryPointer& entry, const QString& ending, const std::function<void()>& then);
     Q_INVOKABLE void refreshDatabaseTreeItem(const QVariant& sender);
     void doRefreshDatabaseTreeEntry(const QBDatabaseTreeEntryPointer& entry);
     Q_INVOKABLE void showErrorDetails(const QVariant& sender);
@@ -125,6 +131,8 @@ Q_SIGNALS:
 
 private:
     void setRoots(const QBDatabaseTreeEntryList& roots);
+    // The root of the disconnected entry goes from the tree.
+    void removeDisconnectedRoot(const QBDatabaseTreeEntryPointer& selected);
     QBDatabaseTreeEntryList withAppUpdateEntry(const QBDatabaseTreeEntryList& roots) const;
 
     QTabBar* m_tabBar;

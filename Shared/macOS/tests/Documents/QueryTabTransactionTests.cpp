@@ -1,6 +1,7 @@
 // A query tab's session keeps the transaction its statements opened between
-// runs; closing the tab, its window or the application asks before the end
-// of the session rolls it back, and commits or rolls back as answered.
+// runs; closing the tab, its window or the application, and the tree's
+// ending of its connection's sessions, ask before the end of the session
+// rolls it back, and commit or roll back as answered.
 #include "Application/AppDelegate.h"
 #include "Connectors/MorrowServerConnectors.h"
 #include "Documents/MorrowDocumentController.h"
@@ -30,7 +31,10 @@
 #include <QBSharedOSX/Query/QBQueryTabViewController.h>
 #include <QBSharedOSX/Tabs/TabModel.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeModel.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeWrapperViewController.h>
+#include <QBSharedOSX/Tree/QBOutlineView.h>
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
@@ -548,6 +552,44 @@ struct PriceTableCase {
     const std::shared_ptr<MorrowDBC> details;
 };
 
+// A case of something that ends a tab's session: what the tab ran, how the
+// question is answered and what another session sees afterwards.
+template <typename Action>
+struct EndingCase {
+    const char* name;
+    Engine engine;
+    Action action;
+    const char* statements;
+    int response;
+    QStringList buttons; // empty: no question
+    const char* price;   // what another session sees after the answer
+    bool ends;
+};
+
+// The question asked, with its buttons, before what ends the session; or none.
+void expectTheQuestion(const AnsweringDialogs& dialogs, const QStringList& buttons, const QString& before)
+{
+    if (buttons.isEmpty()) {
+        EXPECT_TRUE(dialogs.alerts.isEmpty()) << alertTexts(dialogs);
+        return;
+    }
+    ASSERT_FALSE(dialogs.alerts.isEmpty());
+    const QBAlert& asked = dialogs.alerts.first();
+    EXPECT_EQ(asked.buttons, buttons);
+    EXPECT_TRUE(asked.informativeText.contains(before)) << asked.informativeText.toStdString();
+}
+
+// After Cancel the transaction is still the tab's session's: committed when
+// the tab closes, another session sees it.
+void expectCommittedAtClose(AnsweringDialogs& dialogs, Document* document, const TransactionTab& made,
+                            const PriceTableCase& prices)
+{
+    dialogs.response = QBOpenTransactions::commitResponse;
+    document->mainTabController()->closeTab();
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return !made.script || made.script->isClosed(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(prices.seen(), "10,6");
+}
+
 } // namespace
 
 // Switching a tab to another connection, or to another database of its
@@ -558,16 +600,7 @@ struct PriceTableCase {
 TEST(QueryTabTransactions, SwitchingATabsConnectionAsksAboutTheOpenTransaction)
 {
     enum class Target { OtherDatabase, OtherConnection, Same };
-    struct Case {
-        const char* name;
-        Engine engine;
-        Target target;
-        const char* statements;
-        int response;
-        QStringList buttons; // empty: no question
-        const char* price;   // what another session sees after the answer
-        bool switches;
-    };
+    using Case = EndingCase<Target>;
     const char* update = "BEGIN;\nUPDATE %1 SET price = 10 WHERE id = 1;";
     const Case cases[] = {
         {"pg database commit", Engine::PostgreSQL, Target::OtherDatabase, update, QBOpenTransactions::commitResponse,
@@ -596,7 +629,7 @@ TEST(QueryTabTransactions, SwitchingATabsConnectionAsksAboutTheOpenTransaction)
         requireServer(c.engine);
         // The connection switched to: PostgreSQL's, or MariaDB's for a PostgreSQL tab.
         const Engine elsewhere = c.engine == Engine::PostgreSQL ? Engine::MariaDB : Engine::PostgreSQL;
-        if (c.target == Target::OtherConnection)
+        if (c.action == Target::OtherConnection)
             requireServer(elsewhere);
         AnsweringDialogs dialogs;
         dialogs.response = c.response;
@@ -614,28 +647,20 @@ TEST(QueryTabTransactions, SwitchingATabsConnectionAsksAboutTheOpenTransaction)
         const QString title = made.tab->serverDatabaseButtonTitle();
 
         QStringList path;
-        if (c.target == Target::OtherConnection) {
+        if (c.action == Target::OtherConnection) {
             const std::shared_ptr<MorrowDBC> target = transactionServerDetails(elsewhere, QString());
             ASSERT_TRUE(target);
             document->openDBC(target);
             path = {target->connectionId(), target->database()};
         } else {
-            const QString database = c.target == Target::Same ? before->database()
+            const QString database = c.action == Target::Same ? before->database()
                                      : c.engine == Engine::PostgreSQL ? QStringLiteral("template1")
                                                                       : QStringLiteral("information_schema");
             path = {before->connectionId(), database};
         }
         made.tab->changeServerByConnectionPath(path, true);
-        if (c.buttons.isEmpty()) {
-            EXPECT_TRUE(dialogs.alerts.isEmpty()) << alertTexts(dialogs);
-        } else {
-            ASSERT_FALSE(dialogs.alerts.isEmpty());
-            const QBAlert& asked = dialogs.alerts.first();
-            EXPECT_EQ(asked.buttons, c.buttons);
-            EXPECT_TRUE(asked.informativeText.contains(QStringLiteral("before switching the tab to “")))
-                << asked.informativeText.toStdString();
-        }
-        if (c.switches) {
+        expectTheQuestion(dialogs, c.buttons, QStringLiteral("before switching the tab to “"));
+        if (c.ends) {
             ASSERT_TRUE(MorrowTest::waitUntil([&] { return made.tab->dbc() != before; }, std::chrono::seconds(30)))
                 << alertTexts(dialogs);
             ASSERT_TRUE(made.tab->dbc());
@@ -651,11 +676,149 @@ TEST(QueryTabTransactions, SwitchingATabsConnectionAsksAboutTheOpenTransaction)
             EXPECT_EQ(made.tab->dbc()->clientUUID(), session);
             EXPECT_EQ(made.tab->serverDatabaseButtonTitle(), title);
             EXPECT_EQ(prices.seen(), c.price);
-            // The transaction is still the tab's session's: committed at close, another session sees it.
-            dialogs.response = QBOpenTransactions::commitResponse;
-            document->mainTabController()->closeTab();
-            EXPECT_TRUE(MorrowTest::waitUntil([&] { return !made.script || made.script->isClosed(); }, std::chrono::seconds(30)));
-            EXPECT_EQ(prices.seen(), "10,6");
+            expectCommittedAtClose(dialogs, document, made, prices);
+        }
+        if (document && document->window())
+            document->window()->close();
+    }
+}
+
+// A PostgreSQL tab on a connection that keeps no password, handed its own
+// details again (as the tree's refresh and a schema reload hand them, with
+// or without the password the tab was given), keeps its session: the
+// transaction it began is the one its COMMIT commits.
+TEST(QueryTabTransactions, APostgresTabHandedItsDetailsAgainWithoutAPasswordKeepsItsTransaction)
+{
+    struct Case {
+        const char* name;
+        const char* tabPassword;
+        const char* handedPassword;
+    };
+    const Case cases[] = {
+        {"none on either side", "", ""},
+        {"typed in the tab only", "typed", ""},
+        {"typed in the handed details only", "", "typed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        requireServer(Engine::PostgreSQL);
+        AnsweringDialogs dialogs;
+        LaunchedShell shell;
+        const PriceTableCase prices(Engine::PostgreSQL, QStringLiteral("txn_handed"));
+        ASSERT_TRUE(prices.ready());
+        const std::shared_ptr<MorrowDBC> details = prices.details->copyWithZone();
+        details->setPassword(QString::fromLatin1(c.tabPassword));
+        const QPointer<Document> document = shell.delegate().documentController()->newDocument();
+        const TransactionTab made = runTransactionTab(
+            document, details, QStringLiteral("BEGIN;\nUPDATE %1 SET price = 10 WHERE id = 1;").arg(prices.table));
+        ASSERT_TRUE(made.tab);
+        const QString session = made.tab->dbc()->clientUUID();
+        ASSERT_FALSE(session.isEmpty());
+
+        const std::shared_ptr<MorrowDBC> handed = prices.details->copyWithZone();
+        handed->setPassword(QString::fromLatin1(c.handedPassword));
+        made.tab->setDbc(handed);
+        EXPECT_EQ(made.tab->dbc()->clientUUID(), session);
+        EXPECT_EQ(prices.seen(), "5,6");
+
+        made.tab->setQueryText(QStringLiteral("COMMIT;"));
+        QSignalSpy finished(made.tab.data(), &QBQueryTabViewController::queryExecutionDidFinish);
+        made.tab->onExecuteAllQueries(QVariant());
+        ASSERT_TRUE(finished.count() > 0 || finished.wait(30000));
+        EXPECT_EQ(prices.seen(), "10,6") << made.tab->queryTabResultsViewController()->messagesText().string().toStdString();
+        made.script->updateChangeCount(TabDocument::ChangeType::Cleared);
+        made.tab->markCurrentQueryAsClean();
+        if (document && document->window())
+            document->window()->close();
+        EXPECT_TRUE(dialogs.alerts.isEmpty()) << alertTexts(dialogs);
+    }
+}
+
+// The tree's Disconnect and Close open connections end every session of
+// the connection, the tabs' too: with a transaction open they ask first, as
+// closing does, and each answer does what it says; Cancel disconnects
+// nothing and leaves the tab's transaction open.
+TEST(QueryTabTransactions, TheTreesDisconnectAndCloseOpenConnectionsAskAboutTheOpenTransaction)
+{
+    enum class Action { Disconnect, CloseConnections };
+    using Case = EndingCase<Action>;
+    const char* update = "BEGIN;\nUPDATE %1 SET price = 10 WHERE id = 1;";
+    const Case cases[] = {
+        {"pg disconnect commit", Engine::PostgreSQL, Action::Disconnect, update, QBOpenTransactions::commitResponse,
+         commitButtons, "10,6", true},
+        {"pg disconnect roll back", Engine::PostgreSQL, Action::Disconnect, update, QBOpenTransactions::rollbackResponse,
+         commitButtons, "5,6", true},
+        {"pg disconnect cancel", Engine::PostgreSQL, Action::Disconnect, update, QBOpenTransactions::cancelResponse,
+         commitButtons, "5,6", false},
+        {"pg close commit", Engine::PostgreSQL, Action::CloseConnections, update, QBOpenTransactions::commitResponse,
+         commitButtons, "10,6", true},
+        {"pg close cancel", Engine::PostgreSQL, Action::CloseConnections, update, QBOpenTransactions::cancelResponse,
+         commitButtons, "5,6", false},
+        {"pg aborted", Engine::PostgreSQL, Action::Disconnect, "BEGIN;\nUPDATE %1 SET price = 10 WHERE id = 1;\nSELECT 1/0;",
+         QBAlertFirstButtonReturn, rollbackButtons, "5,6", true},
+        {"pg autocommit", Engine::PostgreSQL, Action::Disconnect, "UPDATE %1 SET price = 10 WHERE id = 1;", 0, {}, "10,6", true},
+        {"maria disconnect commit", Engine::MariaDB, Action::Disconnect, update, QBOpenTransactions::commitResponse,
+         commitButtons, "10,6", true},
+        {"maria close roll back", Engine::MariaDB, Action::CloseConnections, update, QBOpenTransactions::rollbackResponse,
+         commitButtons, "5,6", true},
+        {"maria disconnect cancel", Engine::MariaDB, Action::Disconnect, update, QBOpenTransactions::cancelResponse,
+         commitButtons, "5,6", false},
+        {"sqlite disconnect commit", Engine::SQLite, Action::Disconnect, update, QBOpenTransactions::commitResponse,
+         commitButtons, "10,6", true},
+        {"sqlite close cancel", Engine::SQLite, Action::CloseConnections, update, QBOpenTransactions::cancelResponse,
+         commitButtons, "5,6", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        requireServer(c.engine);
+        AnsweringDialogs dialogs;
+        dialogs.response = c.response;
+        LaunchedShell shell;
+        const PriceTableCase prices(c.engine, QStringLiteral("txn_disconnect"));
+        ASSERT_TRUE(prices.ready());
+        const QPointer<Document> document = shell.delegate().documentController()->newDocument();
+        const TransactionTab made =
+            runTransactionTab(document, prices.details, QString::fromLatin1(c.statements).arg(prices.table));
+        ASSERT_TRUE(made.tab);
+        const QString session = made.tab->dbc()->clientUUID();
+
+        // The connection's root selected, as its context menu selects it.
+        QBDatabaseTreeViewController* tree = document->databaseTreeViewController();
+        QBDatabaseTreeWrapperViewController& wrapper = *tree->treeWrapperViewController();
+        const auto rootOfConnection = [&]() -> QBDatabaseTreeEntryPointer {
+            for (const QBDatabaseTreeEntryPointer& root : tree->rootTreeEntries()) {
+                if (root->dbc() && root->dbc()->connectionId() == prices.details->connectionId())
+                    return root;
+            }
+            return nullptr;
+        };
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return rootOfConnection() != nullptr; }, std::chrono::seconds(30)));
+        wrapper.databaseOutlineView()->selectionModel()->select(wrapper.treeModel()->indexForEntry(rootOfConnection().get()),
+                                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        ASSERT_EQ(tree->currentlySelectedDatabaseTreeEntry(), rootOfConnection());
+        QBDatabaseTreeContextHelper helper(tree);
+        if (c.action == Action::Disconnect)
+            tree->disconnectFromServer(QVariant());
+        else
+            helper.closeOpenConnections(QVariant());
+
+        expectTheQuestion(dialogs, c.buttons,
+                          c.action == Action::Disconnect ? QStringLiteral("before disconnecting from “")
+                                                         : QStringLiteral("before closing the open connections of “"));
+        if (c.ends) {
+            ASSERT_TRUE(MorrowTest::waitUntil([&] { return QBOpenTransactions::under(document->window()).isEmpty(); },
+                                              std::chrono::seconds(30)))
+                << alertTexts(dialogs);
+            EXPECT_EQ(prices.seen(), c.price);
+            if (c.action == Action::Disconnect)
+                EXPECT_TRUE(MorrowTest::waitUntil([&] { return rootOfConnection() == nullptr; }, std::chrono::seconds(30)));
+            EXPECT_EQ(dialogs.alerts.size(), c.buttons.isEmpty() ? 0 : 1) << alertTexts(dialogs);
+        } else {
+            MorrowTest::pumpEvents(std::chrono::milliseconds(300));
+            EXPECT_TRUE(rootOfConnection());
+            EXPECT_EQ(made.tab->dbc()->clientUUID(), session);
+            EXPECT_EQ(prices.seen(), c.price);
+            expectCommittedAtClose(dialogs, document, made, prices);
         }
         if (document && document->window())
             document->window()->close();

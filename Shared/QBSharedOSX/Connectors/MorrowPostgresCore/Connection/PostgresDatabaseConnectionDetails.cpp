@@ -129,10 +129,22 @@ bool PostgresDatabaseConnectionDetails::isEqualToDatabaseConnectionDetails(const
         return false;
     // A value missing on this side never matches.
     const auto same = [](const QString& mine, const QString& theirs) { return !mine.isEmpty() && mine == theirs; };
-    if (!same(connectionId(), other.connectionId()) || !same(host(), other.host())
-        || !same(username(), other.username()) || !same(password(), other.password()))
+    if (!same(connectionId(), other.connectionId()) || !same(host(), other.host()) || !same(username(), other.username()))
         return false;
-    if (port() != other.port())
+    // The same connection whether or not its password is filled in: details
+    // of a connection that keeps none carry it only once it was typed, and
+    // a tab handed its own details again keeps its session. Two different
+    // passwords are two logins.
+    if (!password().isEmpty() && !other.password().isEmpty() && password() != other.password())
+        return false;
+    if (port() != other.port() || readOnly() != other.readOnly())
+        return false;
+    // The tunnel, as the pool key names it: another tunnel is another session.
+    const auto tunnelText = [](const MorrowDBC& details) {
+        const auto tunnel = details.sshTunnelModel();
+        return tunnel ? tunnel->description() : QString();
+    };
+    if (tunnelText(*this) != tunnelText(other))
         return false;
     if (database() != other.database() && !database().isEmpty() && !other.database().isEmpty())
         return false;

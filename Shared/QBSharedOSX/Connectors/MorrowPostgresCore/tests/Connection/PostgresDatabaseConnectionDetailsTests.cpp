@@ -58,8 +58,26 @@ TEST(PostgresDatabaseConnectionDetails, EqualityCopiesAndFactsBeforeAnyConnectio
     copy->setUserSpecifiedConnectionString(QStringLiteral("dbname=x"));
     EXPECT_FALSE(dbc->isEqualToDatabaseConnectionDetails(*copy));
     EXPECT_TRUE(dbc->userSpecifiedConnectionString().isEmpty());
+    // The password filled in on one side or neither is the same connection;
+    // another password, read-only or tunnel is another session.
+    copy = std::static_pointer_cast<PostgresDatabaseConnectionDetails>(dbc->copyWithZone());
+    copy->setPassword(QStringLiteral("another password"));
+    EXPECT_FALSE(dbc->isEqualToDatabaseConnectionDetails(*copy));
+    copy->setPassword(QString());
+    EXPECT_TRUE(dbc->isEqualToDatabaseConnectionDetails(*copy));
+    EXPECT_TRUE(copy->isEqualToDatabaseConnectionDetails(*dbc));
     dbc->setPassword(QString());
-    EXPECT_FALSE(dbc->isEqualToDatabaseConnectionDetails(*dbc->copyWithZone()));
+    EXPECT_TRUE(dbc->isEqualToDatabaseConnectionDetails(*copy));
+    copy->setReadOnly(1);
+    EXPECT_FALSE(dbc->isEqualToDatabaseConnectionDetails(*copy));
+    copy->setReadOnly(dbc->readOnly());
+    auto tunnel = std::make_shared<MorrowSSHTunnelModel>();
+    tunnel->setSshHost(QStringLiteral("bastion"));
+    copy->setSshTunnelModel(tunnel);
+    EXPECT_FALSE(dbc->isEqualToDatabaseConnectionDetails(*copy));
+    copy->setSshTunnelModel(nullptr);
+    copy->setConnectionId(QString());
+    EXPECT_FALSE(copy->isEqualToDatabaseConnectionDetails(*dbc));
 
     EXPECT_EQ(dbc->defaultPort(), 5432u);
     QString host;
