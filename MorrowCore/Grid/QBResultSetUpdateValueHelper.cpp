@@ -157,9 +157,14 @@ void QBResultSetUpdateValueHelper::handleColumnIndexMoved(quint64 oldIndex, quin
 
 namespace {
 
+// A statement as the preview hands it back is the one made for a row: the
+// preview's editor keeps its text with line feeds where it was made with
+// CR LF.
 QString comparedStatement(const QString& statement)
 {
     QString text = statement.trimmed();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
     while (text.endsWith(u';'))
         text = text.chopped(1).trimmed();
     return text;

@@ -28,15 +28,18 @@
 #include <QBSharedOSX/Grid/Editing/QBTextEditorWindowController.h>
 #include <QBSharedOSX/Popover/QBCellPopover.h>
 #include <QBSharedOSX/Grid/QBResultSetViewController.h>
+#include <QBSharedOSX/Grid/QBResultsGridChangesViewController.h>
 #include <QBSharedOSX/Grid/QBResultsTableView.h>
 #include <QBSharedOSX/Query/QBQueryTabResultsViewController.h>
 #include <QBSharedOSX/Query/QBQueryTabViewController.h>
+#include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
 #include <MorrowCore/Grid/QBResultSetUpdateValueHelper.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowCore/QueryLoaders/MorrowBlockQueryLoader.h>
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -469,7 +472,19 @@ TEST_F(PostgresMainWindow, AfterApplyTheGridShowsTheKeyATriggerGaveTheRowAndTheN
                     model->setData(model->index(row, step.column < 0 ? 1 : step.column), step.typed.at(row - step.row));
                 }
                 QSignalSpy readBack(&editing, &QBResultSetEditController::rowsReadBack);
-                editing.applyWithoutPreview(editing.updateHelper()->createQueryLoader());
+                // Every second step goes through the preview, whose editor
+                // hands its statements back with its own line breaks.
+                if (&step - keyCase.steps.constData() == 1) {
+                    ASSERT_TRUE(ran.grid->changesViewController());
+                    ran.grid->changesViewController()->previewAndApplyButton()->click();
+                    QBSQLPreviewSQLConfirmWindowController* confirm = editing.sqlConfirmWindow();
+                    ASSERT_TRUE(confirm);
+                    confirm->windowDidLoad();
+                    ASSERT_TRUE(MorrowTest::waitUntil([&] { return confirm->acceptButton()->isEnabled(); }));
+                    confirm->onAccept();
+                } else {
+                    editing.applyWithoutPreview(editing.updateHelper()->createQueryLoader());
+                }
                 ASSERT_TRUE(MorrowTest::waitUntil(
                     [&] {
                         return (editing.updateHelper()->numberOfUpdates() == 0 && editing.updateHelper()->numberOfInserts() == 0)
