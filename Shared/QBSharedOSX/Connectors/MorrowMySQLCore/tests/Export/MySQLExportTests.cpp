@@ -600,7 +600,9 @@ TEST_F(MySQLExport, RowsLoadBackThroughTheClientInBothInsertForms)
                 << text(script.right(2000));
         }
         ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("TRUNCATE TABLE %1").arg(table)}).isNull());
-        MySQLTest::mariadb({database}, bytes, &failure);
+        // The table's part carries no mode of its own: it loads in the
+        // default mode, whatever another test has the server's global one.
+        MySQLTest::mariadb({sessionModeOption(false), database}, bytes, &failure);
         EXPECT_EQ(MySQLTest::mariadb({database, QStringLiteral("-e"), digest}, QByteArray(), &failure), expected)
             << failure.toStdString();
     }
@@ -641,7 +643,7 @@ TEST_F(MySQLExport, WideRowsLoadBackThroughTheClient)
         largest = std::max(largest, statement.size());
     EXPECT_LT(largest, 2 << 20);
     ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("TRUNCATE TABLE %1").arg(table)}).isNull());
-    MySQLTest::mariadb({database}, bytes, &failure);
+    MySQLTest::mariadb({sessionModeOption(false), database}, bytes, &failure);
     EXPECT_EQ(MySQLTest::mariadb({database, QStringLiteral("-e"), digest}, QByteArray(), &failure), expected)
         << failure.toStdString();
     MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE IF EXISTS %1").arg(table)});

@@ -163,7 +163,10 @@ TEST_F(EditingGridTest, ApplyWritesEditsAndInsertsAndTakesTheStoredRowBack)
     insertRow();
     model->setData(model->index(4, 1), QStringLiteral("clip"));
     EXPECT_EQ(editing().changesSummaryText(), QStringLiteral("Performing 1 update and inserting 2 rows."));
+    QSignalSpy readBack(&editing(), &QBResultSetEditController::rowsReadBack);
     applyAndWait();
+    // The new rows are read back by the keys their statements returned, after the apply.
+    EXPECT_TRUE(readBack.count() > 0 || readBack.wait(20000));
 
     EXPECT_TRUE(dialogs.alerts.isEmpty()) << qPrintable(dialogs.alerts.value(0).informativeText);
     EXPECT_EQ(column(path, QStringLiteral("SELECT name FROM items WHERE id <= 3 ORDER BY id")),
