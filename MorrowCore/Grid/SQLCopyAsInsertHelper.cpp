@@ -198,12 +198,14 @@ QString SQLCopyAsInsertHelper::generateBatchInsertStatement(const QList<QBRowAnd
     // Groups by joined column names, in order of first appearance.
     QStringList groupOrder;
     QHash<QString, QStringList> groups;
+    QHash<QString, QStringList> groupNames;
     RowParts row;
     const auto fileRow = [&] {
         const QString key = row.names.join(separator);
         auto group = groups.find(key);
         if (group == groups.end()) {
             groupOrder.append(key);
+            groupNames.insert(key, row.names);
             group = groups.insert(key, QStringList());
         }
         group->append(row.values.join(separator));
@@ -225,37 +227,28 @@ QString SQLCopyAsInsertHelper::generateBatchInsertStatement(const QList<QBRowAnd
         return QString();
     fileRow();
 
+    // Each group's rows go through the stream every batched INSERT is made
+    // by, so its batches end where the exports' do.
     BatchSink sink;
     for (const QString& key : std::as_const(groupOrder)) {
-        const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES\r\n").arg(table, key);
-        const QStringList& rows = groups[key];
-        QStringList batch;
-        qint64 batchNumber = 0;
-        qsizetype batchText = 0;
-        const auto writeBatch = [&] {
-            if (!batch.isEmpty())
-                sink.write(QString(batch.join(QStringLiteral(",\r\n")) + QStringLiteral(";\r\n\r\n")).toUtf8());
-            batch.clear();
-            batchText = 0;
-        };
-        for (qsizetype number = 0; number < rows.size(); ++number) {
-            const QString rowText = u'(' + rows.at(number) + u')';
-            if (batch.isEmpty() || batch.size() >= batchSize || batchText >= batchTextSize) {
-                writeBatch();
-                ++batchNumber;
-                batch.append(QStringLiteral("-- Insert batch #%1\r\n").arg(batchNumber) + head + rowText);
-            } else {
-                batch.append(rowText);
+        SQLInsertTextStream inserts(table, groupNames.value(key), true);
+        for (const QString& values : std::as_const(groups[key])) {
+            inserts.beginRow();
+            inserts.valueText() += values;
+            inserts.endRow();
+            if (inserts.text().size() >= (1 << 16)) {
+                sink.write(inserts.text().toUtf8());
+                inserts.text().clear();
             }
-            batchText += utf8Size(rowText);
             report(1);
             if (stop)
                 break;
         }
-        writeBatch();
         // A stop while writing drops the whole text, as one during the walk does.
         if (stop)
             return QString();
+        inserts.finish();
+        sink.write(QString(inserts.text() + QStringLiteral("\r\n\r\n")).toUtf8());
     }
     return sink.readAll().trimmed();
 }
